@@ -1,0 +1,88 @@
+// The shared board model: squares, piece codes, the board, piece lists, king squares,
+// the move stack with its two fill counters, generator scratch state, castle codes and
+// the text form of a position.
+#pragma once
+
+#include <cstdint>
+
+namespace tolvane {
+
+// A square is an index into the 10 x 12 mailbox: 10 * (internal rank + 1) + internal file.
+using Square = int;
+// A piece code: bit 8 marks a White (engine) piece, bit 16 a Black (opponent) piece.
+using Piece = int;
+
+// Piece codes. White is always the engine's side, Black the opponent's.
+constexpr Piece EMPTY = 0;
+constexpr Piece BORDER = 128;
+constexpr Piece WHITE_BIT = 8;
+constexpr Piece BLACK_BIT = 16;
+constexpr Piece W_ROOK = 9;
+constexpr Piece W_KNIGHT = 10;
+constexpr Piece W_BISHOP = 11;
+constexpr Piece W_QUEEN = 12;
+constexpr Piece W_KING = 13;
+constexpr Piece W_PAWN = 14;
+constexpr Piece B_PAWN = 17;
+constexpr Piece B_ROOK = 18;
+constexpr Piece B_KNIGHT = 19;
+constexpr Piece B_BISHOP = 20;
+constexpr Piece B_QUEEN = 21;
+constexpr Piece B_KING = 22;
+
+// Engine castlings: from-square and to-square both hold the code.
+constexpr int CASTLE_WK = 129;  // king side, engine plays White (e1g1)
+constexpr int CASTLE_WQ = 130;  // queen side, engine plays White (e1c1)
+constexpr int CASTLE_BK = 131;  // king side, engine plays Black (e8g8)
+constexpr int CASTLE_BQ = 132;  // queen side, engine plays Black (e8c8)
+// Opponent castlings as typed by the user: 1 = e8g8, 2 = e8c8, 3 = e1g1, 4 = e1c1.
+
+constexpr int BOARD_CELLS = 144;
+constexpr int PLY_BLOCK = 128;    // move-stack slots per ply
+constexpr int MAX_PLIES = 64;     // blocks in the move stack
+constexpr int MOVE_STACK_SIZE = PLY_BLOCK * MAX_PLIES;
+constexpr int PIECE_LIST_SIZE = 18;  // 16 pieces, the terminator, one spare
+
+// The board: 0..119 the mailbox, 120..143 always border.
+inline Piece board[BOARD_CELLS];
+
+// Piece lists: squares ended by -1; most advanced pieces first. Stale entries are allowed.
+inline Square white_pieces[PIECE_LIST_SIZE];
+inline Square* white_pieces_end = white_pieces;  // points at White's terminator
+inline Square black_pieces[PIECE_LIST_SIZE];
+inline Square* black_pieces_end = black_pieces;  // points at Black's terminator
+
+inline Square white_king_sq;  // square of the White (engine) king
+inline Square black_king_sq;  // square of the Black (opponent) king
+
+// Move stack: 64 blocks of 128 slots, one block per ply.
+inline int move_from[MOVE_STACK_SIZE];   // from-square (or castle code)
+inline int move_to[MOVE_STACK_SIZE];     // to-square (or castle code)
+inline int move_score[MOVE_STACK_SIZE];  // ordering score, larger first
+inline int move_top;        // White generators' fill counter
+inline int black_move_top;  // Black generators' fill counter
+inline int ply;             // current search depth; the root is ply 1
+
+// Generator scratch state.
+inline Square gen_from;       // square of the piece being generated
+inline Square gen_to;         // target square being examined
+inline int white_takes_king;  // a White move could capture the Black king
+inline int black_takes_king;  // a Black move could capture the White king
+inline int gen_visited[BOARD_CELLS];  // per-square marks within one generation pass
+
+// True when the code is a piece of either side.
+constexpr bool is_piece(Piece p) { return (p & (WHITE_BIT | BLACK_BIT)) != 0; }
+// True for the 64 playing squares (21..98 without the border columns).
+constexpr bool is_playing_square(int s) {
+  return s >= 21 && s <= 98 && s % 10 != 0 && s % 10 != 9;
+}
+
+// Rebuilds both piece lists and the king squares from the board.
+void rebuild_piece_lists();
+
+constexpr int POSITION_TEXT_SIZE = 80;
+// Writes the placement text of the board ("%" then distance/letter pairs) into out,
+// which holds POSITION_TEXT_SIZE characters.
+void position_text(char* out);
+
+}  // namespace tolvane

@@ -1,0 +1,50 @@
+// The two internal sides as a template parameter, with the codes, steps, counters and flags
+// in which the White and Black twins of the board operations differ.
+#pragma once
+
+#include "board/board.h"
+
+namespace tolvane {
+
+enum Side { White, Black };
+
+template <Side S>
+struct SideTraits;
+
+template <>
+struct SideTraits<White> {
+  static constexpr Side other = Black;
+  static constexpr Piece own_bit = WHITE_BIT;
+  static constexpr Piece enemy_bit = BLACK_BIT;
+  static constexpr Piece pawn = W_PAWN, rook = W_ROOK, knight = W_KNIGHT;
+  static constexpr Piece bishop = W_BISHOP, queen = W_QUEEN, king = W_KING;
+  static constexpr Piece enemy_king = B_KING;
+  static constexpr int forward = 10;  // one rank toward the opponent
+  static constexpr int side_code = 1;  // side-to-move code of the tables
+  static Square* pieces() { return white_pieces; }
+  static Square*& pieces_end() { return white_pieces_end; }
+  static Square& king_sq() { return white_king_sq; }
+  static Square& enemy_king_sq() { return black_king_sq; }
+  static int& top() { return move_top; }
+  static int& takes_king() { return white_takes_king; }
+};
+
+template <>
+struct SideTraits<Black> {
+  static constexpr Side other = White;
+  static constexpr Piece own_bit = BLACK_BIT;
+  static constexpr Piece enemy_bit = WHITE_BIT;
+  static constexpr Piece pawn = B_PAWN, rook = B_ROOK, knight = B_KNIGHT;
+  static constexpr Piece bishop = B_BISHOP, queen = B_QUEEN, king = B_KING;
+  static constexpr Piece enemy_king = W_KING;
+  static constexpr int forward = -10;
+  static constexpr int side_code = 2;
+  static Square* pieces() { return black_pieces; }
+  static Square*& pieces_end() { return black_pieces_end; }
+  static Square& king_sq() { return black_king_sq; }
+  static Square& enemy_king_sq() { return white_king_sq; }
+  static int& top() { return black_move_top; }
+  static int& takes_king() { return black_takes_king; }
+};
+
+}  // namespace tolvane

@@ -1,0 +1,18 @@
+// Search state shared by the thinking driver, the root, the node searches and the callers
+// that read the search's result.
+#pragma once
+
+#include "board/board.h"
+#include "hash/keys.h"
+
+namespace tolvane {
+
+inline int horizon;                  // ply at which the full-width search stops
+inline int nodes;                    // nodes entered in the current search
+inline int in_check[MAX_PLIES];      // side to move at that ply is in check
+inline int null_done[MAX_PLIES];     // a null move made at that ply is being searched
+inline HashKey key_history[MAX_PLIES];  // hash_key at each ply of the current line; 1 is the root
+inline int best_from;                // the chosen move's from-square (0 = no legal move)
+inline int best_to;                  // the chosen move's to-square
+
+}  // namespace tolvane

@@ -1,0 +1,28 @@
+// Test helper: runs a built program in a working directory with scripted standard input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvane::testing {
+
+struct RunResult {
+  int status = -1;        // exit status, or -1 when the program did not exit normally
+  bool timed_out = false; // killed after the time limit
+  std::string out;        // everything written to standard output
+  std::string err;        // everything written to the error stream
+};
+
+// Runs `program` with `args` in `dir`, feeding `input` on standard input and then closing
+// it. The program is killed after `timeout_seconds`.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& input, const std::string& dir,
+                      double timeout_seconds = 30.0);
+
+// Makes a fresh empty directory under the system's temporary folder and returns its path.
+std::string make_temp_dir();
+
+// Splits text into lines (without their terminators).
+std::vector<std::string> split_lines(const std::string& text);
+
+}  // namespace tolvane::testing
