@@ -1,0 +1,37 @@
+// Move ordering shared by the searches: the history table of quiet moves, one killer move
+// per ply, the principal-line table that carries the best line up to the root, the seeding
+// of the killers from that line, and the quick test whether a quiet move could give check.
+#pragma once
+
+#include "board/board.h"
+
+namespace tolvane {
+
+constexpr int HISTORY_LIMIT = 16384;  // an entry above this halves the whole table
+constexpr int HISTORY_ROWS = 99;      // from-squares 0..98
+constexpr int PV_LENGTH = 65;         // entries per principal-line row
+
+// history[from * 128 + to]: credit of a quiet move; copied into move_score by the generators.
+inline int history[HISTORY_ROWS * 128];
+inline int killer_from[MAX_PLIES];  // killer move of each ply, from-square (0 = none)
+inline int killer_to[MAX_PLIES];    // killer move of each ply, to-square
+// pv_from[p][i], pv_to[p][i]: best line found from ply p; a from-square of 0 ends it.
+inline int pv_from[MAX_PLIES][PV_LENGTH];
+inline int pv_to[MAX_PLIES][PV_LENGTH];
+inline int pv_limit;  // horizon of the current iteration plus 1
+
+// Records a move that raised the bound at the current ply, followed by the child's line.
+void update_pv(int from, int to);
+// The killer of ply k becomes the (k-1)-th move of the root line, for k = 1..n.
+void seed_killers(int n);
+// 1 when a piece of that code on `to` could not reach king_sq on an empty board.
+int cannot_check(int piece, int to, int king_sq);
+// Empties the history table.
+void clear_history();
+// Halves every history entry.
+void age_history();
+// Credits a quiet move that raised a bound at remaining depth d, ageing the table when
+// the entry passes HISTORY_LIMIT.
+void credit_history(int from, int to, int d);
+
+}  // namespace tolvane
