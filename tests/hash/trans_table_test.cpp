@@ -1,0 +1,236 @@
+#include "hash/trans_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver/startup.h"
+#include "search/search_state.h"
+
+namespace tolvane {
+namespace {
+
+constexpr std::uint32_t LO = 0x12345678u, HI = 0x9ABCDEF0u;
+
+struct Probe {
+  int bound, score, from, to;
+};
+
+// Each test starts from an empty table at remaining depth 3.
+class TransTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tt_clear();
+    search_stop = 0;
+    at_depth(3);
+  }
+  void TearDown() override { search_stop = 0; }
+  static void at_depth(int d) {
+    ply = 2;
+    horizon = ply + d;
+  }
+  static Probe probe_white(std::uint32_t lo = LO, std::uint32_t hi = HI) {
+    Probe p{0, -999, -99, -99};
+    p.bound = tt_probe_white(lo, hi, p.score, p.from, p.to);
+    return p;
+  }
+  static Probe probe_black(std::uint32_t lo = LO, std::uint32_t hi = HI) {
+    Probe p{0, -999, -99, -99};
+    p.bound = tt_probe_black(lo, hi, p.score, p.from, p.to);
+    return p;
+  }
+  static TransBucket& white_bucket() { return trans_table[(LO + 1) & TABLE_MASK]; }
+  static TransBucket& black_bucket() { return trans_table[(LO + 2) & TABLE_MASK]; }
+};
+
+TEST_F(TransTable, ScoreClassifiedAgainstTheWindowForBothSides) {
+  struct Case {
+    int score, bound, stored;
+  };
+  // Window from -10 to 20; a cut-off stores the edge it crossed, not the score.
+  const Case cases[] = {{35, BOUND_LOWER, 20},
+                        {20, BOUND_LOWER, 20},
+                        {-50, BOUND_UPPER, -10},
+                        {-10, BOUND_UPPER, -10},
+                        {5, BOUND_EXACT, 5}};
+  for (const Case& c : cases) {
+    tt_clear();
+    tt_store_white(LO, HI, 35, 55, -10, 20, c.score);
+    Probe p = probe_white();
+    EXPECT_EQ(p.bound, c.bound) << "White, score " << c.score;
+    EXPECT_EQ(p.score, c.stored) << "White, score " << c.score;
+    // The Black store takes its upper edge first.
+    tt_store_black(LO, HI, 84, 64, 20, -10, c.score);
+    p = probe_black();
+    EXPECT_EQ(p.bound, c.bound) << "Black, score " << c.score;
+    EXPECT_EQ(p.score, c.stored) << "Black, score " << c.score;
+  }
+}
+
+TEST_F(TransTable, EmptyWindowShowsWhichEdgeEachSideTestsFirst) {
+  // With lower == upper == score the White store fails its first test (above the lower edge)
+  // and the Black store its first (below the upper edge).
+  tt_store_white(LO, HI, 35, 55, 7, 7, 7);
+  tt_store_black(LO, HI, 84, 64, 7, 7, 7);
+  EXPECT_EQ(probe_white().bound, BOUND_UPPER);
+  EXPECT_EQ(probe_black().bound, BOUND_LOWER);
+}
+
+TEST_F(TransTable, BucketsAndSidesAreSeparate) {
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  EXPECT_EQ(white_bucket().side[0], 1);
+  EXPECT_EQ(white_bucket().depth[0], 3);
+  EXPECT_EQ(black_bucket().side[0], 0);
+  // A White-to-move entry never answers a Black-to-move probe: outputs stay untouched.
+  const Probe b = probe_black();
+  EXPECT_EQ(b.bound, 0);
+  EXPECT_EQ(b.score, -999);
+  EXPECT_EQ(b.from, -99);
+
+  tt_clear();
+  tt_store_black(LO, HI, 84, 64, 20, -10, 5);
+  EXPECT_EQ(black_bucket().side[0], 2);
+  EXPECT_EQ(probe_white().from, -99);
+  EXPECT_EQ(probe_black().bound, BOUND_EXACT);
+
+  // Both halves of the key must match.
+  EXPECT_EQ(probe_black(LO, HI ^ 1).from, -99);
+}
+
+TEST_F(TransTable, BucketIndexWrapsOnThirtyTwoBits) {
+  const std::uint32_t lo = 0xFFFFFFFFu;
+  tt_store_white(lo, HI, 35, 55, -10, 20, 5);
+  tt_store_black(lo, HI, 84, 64, 20, -10, 6);
+  EXPECT_EQ(trans_table[0].side[0], 1);
+  EXPECT_EQ(trans_table[1].side[0], 2);
+  EXPECT_EQ(probe_white(lo).score, 5);
+  EXPECT_EQ(probe_black(lo).score, 6);
+}
+
+TEST_F(TransTable, CastleCodeWrapsInTheSignedSquareField) {
+  tt_store_white(LO, HI, 129, 129, -10, 20, 5);
+  const Probe p = probe_white();
+  EXPECT_EQ(p.from, -127);
+  EXPECT_EQ(p.to, -127);
+}
+
+TEST_F(TransTable, TooShallowEntryGivesItsMoveButNoScore) {
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  at_depth(4);
+  const Probe p = probe_white();
+  EXPECT_EQ(p.bound, 0);
+  EXPECT_EQ(p.score, -999);
+  EXPECT_EQ(p.from, 35);
+  EXPECT_EQ(p.to, 55);
+  at_depth(3);
+  EXPECT_EQ(probe_white().bound, BOUND_EXACT);
+}
+
+TEST_F(TransTable, ShallowerStoreGoesToSlotOne) {
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);  // depth 3
+  at_depth(1);
+  tt_store_white(LO, HI, 36, 56, -10, 20, 15);
+  EXPECT_EQ(white_bucket().depth[0], 3);
+  EXPECT_EQ(white_bucket().score[0], 5);
+  EXPECT_EQ(white_bucket().depth[1], 1);
+  EXPECT_EQ(white_bucket().score[1], 15);
+  // Slot 0 is deep enough for the shallow probe and answers first.
+  const Probe p = probe_white();
+  EXPECT_EQ(p.score, 5);
+  EXPECT_EQ(p.from, 35);
+  // A store at equal depth replaces slot 0 and pushes its entry into slot 1.
+  at_depth(3);
+  tt_store_white(LO, HI, 37, 57, -10, 20, 9);
+  EXPECT_EQ(white_bucket().score[0], 9);
+  EXPECT_EQ(white_bucket().score[1], 5);
+  EXPECT_EQ(white_bucket().from_sq[1], 35);
+}
+
+TEST_F(TransTable, SlotOneAnswersWhenSlotZeroHoldsAnotherPosition) {
+  tt_store_white(LO ^ 0x80000000u, HI, 31, 41, -10, 20, 1);  // same bucket, other key, depth 3
+  at_depth(2);
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  EXPECT_EQ(probe_white().bound, BOUND_EXACT);
+  EXPECT_EQ(probe_white().from, 35);
+  // Too shallow now: slot 1's move still comes out.
+  at_depth(5);
+  const Probe p = probe_white();
+  EXPECT_EQ(p.bound, 0);
+  EXPECT_EQ(p.from, 35);
+}
+
+TEST_F(TransTable, ShallowProbePrefersSlotZeroMoveUnlessItHasNone) {
+  // Slot 0 without a move, slot 1 with one, both too shallow: slot 1's move is handed out.
+  tt_store_white(LO, HI, 0, 0, -10, 20, 5);  // depth 3, no move
+  at_depth(1);
+  tt_store_white(LO, HI, 36, 56, -10, 20, 5);
+  at_depth(6);
+  EXPECT_EQ(probe_white().from, 36);
+  // Once slot 0 has a move, it wins.
+  white_bucket().from_sq[0] = 35;
+  EXPECT_EQ(probe_white().from, 35);
+}
+
+TEST_F(TransTable, StoreWithoutMoveKeepsTheMoveOfTheWrittenSlot) {
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  tt_store_white(LO, HI, 0, 0, -10, 20, -50);  // same depth: into slot 0
+  Probe p = probe_white();
+  EXPECT_EQ(p.bound, BOUND_UPPER);
+  EXPECT_EQ(p.from, 35);
+  EXPECT_EQ(p.to, 55);
+  // Into slot 1: a shallower store without a move keeps slot 1's own move, not slot 0's.
+  tt_store_black(LO, HI, 84, 64, 20, -10, 5);  // depth 3, slot 0
+  at_depth(1);
+  tt_store_black(LO, HI, 83, 63, 20, -10, 5);  // slot 1
+  tt_store_black(LO, HI, 0, 0, 20, -10, 40);   // slot 1 again
+  EXPECT_EQ(black_bucket().from_sq[1], 83);
+  EXPECT_EQ(black_bucket().to_sq[1], 63);
+  EXPECT_EQ(black_bucket().bound[1], BOUND_LOWER);
+  EXPECT_EQ(black_bucket().from_sq[0], 84);
+}
+
+TEST_F(TransTable, NothingStoredWhileTheSearchIsStopping) {
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  TransBucket before[3];
+  std::memcpy(before, &white_bucket(), sizeof before);
+  for (int stop : {1, 2}) {
+    search_stop = stop;
+    tt_store_white(LO, HI, 36, 56, -10, 20, 15);
+    tt_store_black(LO, HI, 84, 64, 20, -10, 15);
+    EXPECT_EQ(std::memcmp(before, &white_bucket(), sizeof before), 0) << "stop " << stop;
+  }
+}
+
+TEST_F(TransTable, ForgetEmptiesOnlyTheKeyInTheSidesBucket) {
+  const std::uint32_t other = LO ^ 0x80000000u;  // same buckets, other position
+  tt_store_white(other, HI, 31, 41, -10, 20, 1);
+  at_depth(2);
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  tt_store_black(LO, HI, 84, 64, 20, -10, 6);
+  tt_forget_white(LO, HI);
+  EXPECT_EQ(probe_white().from, -99);
+  EXPECT_EQ(white_bucket().side[1], 0);
+  EXPECT_EQ(white_bucket().bound[1], 0);
+  EXPECT_EQ(probe_white(other).score, 1);
+  EXPECT_EQ(probe_black().score, 6);
+  tt_forget_black(LO, HI);
+  EXPECT_EQ(probe_black().from, -99);
+  // The side field is not compared: a slot with the key goes whatever side it records.
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  ASSERT_EQ(white_bucket().key[1], (HashKey{LO, HI}));
+  white_bucket().side[1] = 2;
+  tt_forget_white(LO, HI);
+  EXPECT_EQ(white_bucket().key[1], (HashKey{0, 0}));
+}
+
+TEST_F(TransTable, ClearEmptiesEverything) {
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  tt_store_black(LO, HI, 84, 64, 20, -10, 6);
+  tt_clear();
+  EXPECT_EQ(probe_white().from, -99);
+  EXPECT_EQ(probe_black().from, -99);
+  EXPECT_EQ(sizeof trans_table, std::size_t{8} << 20);
+}
+
+}  // namespace
+}  // namespace tolvane
