@@ -1,0 +1,84 @@
+// Attack detection: whether a side attacks a square and how many of its pieces do, with the
+// per-ply hint of the last attacker found.
+#pragma once
+
+#include "board/board.h"
+#include "board/setup.h"
+#include "board/side.h"
+
+namespace tolvane {
+
+// attacker_cache[ply]: square of the last attacker found at that ply. Only a hint: every use
+// checks it against the board again, so a stale value changes no answer.
+inline Square attacker_cache[MAX_PLIES];
+
+// Line test for a slider on `from` whose reach already covers `target`: true when every square
+// strictly between the two is empty.
+inline bool line_open(Square from, Square target) {
+  const int d = step_between(from, target);
+  Square s = from + d;
+  while (s != target) {
+    if (board[s] != EMPTY) return false;
+    s += d;
+  }
+  return true;
+}
+
+// True when the piece of side S on `from` (code p, a code of that side) attacks `target`.
+template <Side S>
+inline bool piece_attacks(Piece p, Square from, Square target) {
+  using Tr = SideTraits<S>;
+  if (!reach(p, from, target)) return false;
+  if (p == Tr::knight || p == Tr::king || p == Tr::pawn) return true;
+  return line_open(from, target);
+}
+
+// 1 when some piece of side S attacks `target`, else 0.
+template <Side S>
+int attacks(Square target) {
+  using Tr = SideTraits<S>;
+  const Square hint = attacker_cache[ply];
+  const Piece hp = board[hint];
+  if ((hp & Tr::own_bit) && piece_attacks<S>(hp, hint, target)) return 1;
+  for (const Square* e = Tr::pieces(); e != Tr::pieces_end(); ++e) {
+    const Square a = *e;
+    const Piece p = board[a];
+    if ((p & Tr::own_bit) && piece_attacks<S>(p, a, target)) {
+      attacker_cache[ply] = a;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Number of distinct pieces of side S attacking `target` (a square listed twice counts once).
+template <Side S>
+int count_attackers(Square target) {
+  using Tr = SideTraits<S>;
+  if (!attacks<S>(target)) return 0;
+  int count = 0;
+  Square* const end = Tr::pieces_end();
+  for (Square* e = Tr::pieces(); e != end; ++e) {
+    const Square a = *e;
+    if (gen_visited[a]) continue;
+    gen_visited[a] = 1;
+    const Piece p = board[a];
+    if ((p & Tr::own_bit) && piece_attacks<S>(p, a, target)) {
+      ++count;
+      attacker_cache[ply] = a;
+    }
+  }
+  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  return count;
+}
+
+// 1 when a White piece attacks the square, else 0.
+int white_attacks(Square target);
+// 1 when a Black piece attacks the square, else 0.
+int black_attacks(Square target);
+// Number of White pieces attacking the square.
+int count_white_attackers(Square target);
+// Number of Black pieces attacking the square.
+int count_black_attackers(Square target);
+
+}  // namespace tolvane

@@ -1,0 +1,203 @@
+#include "board/make_move.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/consistency.h"
+#include "board/setup.h"
+#include "support/position.h"
+
+namespace tolvane {
+namespace {
+
+// Everything make and unmake may touch, to compare before and after.
+struct Snapshot {
+  Piece cells[BOARD_CELLS];
+  HashKey hash, pawn;
+  Square white_king, black_king;
+  std::vector<Square> white_list, black_list;  // sorted: unmake may reorder entries
+  long white_length, black_length;
+
+  static Snapshot take() {
+    Snapshot s;
+    std::memcpy(s.cells, board, sizeof board);
+    s.hash = hash_key;
+    s.pawn = pawn_key;
+    s.white_king = white_king_sq;
+    s.black_king = black_king_sq;
+    s.white_list.assign(white_pieces, white_pieces_end);
+    s.black_list.assign(black_pieces, black_pieces_end);
+    std::sort(s.white_list.begin(), s.white_list.end());
+    std::sort(s.black_list.begin(), s.black_list.end());
+    s.white_length = white_pieces_end - white_pieces;
+    s.black_length = black_pieces_end - black_pieces;
+    return s;
+  }
+  bool operator==(const Snapshot& o) const {
+    return std::memcmp(cells, o.cells, sizeof cells) == 0 && hash == o.hash && pawn == o.pawn &&
+           white_king == o.white_king && black_king == o.black_king && white_list == o.white_list &&
+           black_list == o.black_list && white_length == o.white_length &&
+           black_length == o.black_length;
+  }
+};
+
+// The pseudo-legal moves of one side, found from the reach table (an independent list, so
+// that these tests do not lean on the move generators): captures of anything but the king,
+// slider moves along open lines, pawn steps and double steps from the second rank.
+std::vector<std::pair<Square, Square>> moves_of(Piece own_bit) {
+  std::vector<std::pair<Square, Square>> out;
+  const Piece pawn = own_bit == WHITE_BIT ? W_PAWN : B_PAWN;
+  const Piece enemy_king = own_bit == WHITE_BIT ? B_KING : W_KING;
+  const int forward = own_bit == WHITE_BIT ? 10 : -10;
+  for (Square f = 21; f <= 98; ++f) {
+    const Piece p = board[f];
+    if (!(p & own_bit)) continue;
+    for (Square t = 21; t <= 98; ++t) {
+      const Piece c = board[t];
+      if (!is_playing_square(t) || (c & own_bit) || c == enemy_king) continue;
+      if (p == pawn) {
+        const bool step = c == EMPTY && t == f + forward;
+        const bool double_step = c == EMPTY && t == f + 2 * forward &&
+                                 board[f + forward] == EMPTY &&
+                                 (own_bit == WHITE_BIT ? f <= 38 : f >= 81);
+        if (step || double_step || (c != EMPTY && reach(p, f, t))) out.push_back({f, t});
+      } else if (reach(p, f, t)) {
+        const bool slider = p != W_KNIGHT && p != B_KNIGHT && p != W_KING && p != B_KING;
+        if (!slider || line_open(f, t)) out.push_back({f, t});
+      }
+    }
+  }
+  return out;
+}
+
+// Every move of the side to move, and below it every reply, is made and taken back; after
+// each make the keys and lists must agree with the board, after each unmake everything must
+// be as it was. Returns the number of moves made.
+int round_trip_two_plies(Piece first_bit) {
+  const Piece second_bit = first_bit == WHITE_BIT ? BLACK_BIT : WHITE_BIT;
+  const Snapshot root = Snapshot::take();
+  int made = 0;
+  for (const auto& [f, t] : moves_of(first_bit)) {
+    const MoveUndo u = make_move(f, t);
+    ++made;
+    EXPECT_TRUE(position_consistent()) << f << "-" << t;
+    const Snapshot after_first = Snapshot::take();
+    for (const auto& [f2, t2] : moves_of(second_bit)) {
+      const MoveUndo u2 = make_move(f2, t2);
+      ++made;
+      EXPECT_TRUE(position_consistent()) << f << "-" << t << " " << f2 << "-" << t2;
+      unmake_move(u2);
+      EXPECT_TRUE(Snapshot::take() == after_first) << f << "-" << t << " " << f2 << "-" << t2;
+    }
+    unmake_move(u);
+    EXPECT_TRUE(Snapshot::take() == root) << f << "-" << t;
+  }
+  return made;
+}
+
+TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
+  // Rich positions: promotions by capture and by step for both sides, pins, open lines.
+  const char* fens[] = {
+      "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq -",
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+      "2r1r1k1/1P3pp1/p2q1n1p/3p4/Q2N4/4P1P1/1p3PBP/R4RK1 w - -",
+  };
+  for (const char* fen : fens) {
+    for (int colour : {1, 2}) {
+      ASSERT_TRUE(testing::set_position(fen, colour));
+      ASSERT_TRUE(position_consistent());
+      EXPECT_GT(round_trip_two_plies(WHITE_BIT), 400) << fen;
+      ASSERT_TRUE(testing::set_position(fen, colour));
+      EXPECT_GT(round_trip_two_plies(BLACK_BIT), 400) << fen;
+    }
+  }
+}
+
+TEST(MakeMove, PromotionBecomesQueenAndComesBackAsPawn) {
+  struct Case {
+    const char* fen;
+    Square from, to;
+    Piece captured, queen;
+  };
+  const Case cases[] = {
+      {"k6r/6P1/8/8/8/8/8/K7 w - -", 87, 97, EMPTY, W_QUEEN},       // g7-g8
+      {"k4n1r/6P1/8/8/8/8/8/K7 w - -", 87, 98, B_ROOK, W_QUEEN},    // g7xh8
+      {"k7/8/8/8/8/8/1p6/K1N4R w - -", 32, 23, W_KNIGHT, B_QUEEN},  // b2xc1
+      {"k7/8/8/8/8/8/1p6/K6R w - -", 32, 22, EMPTY, B_QUEEN},       // b2-b1
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testing::set_position(c.fen, 1));
+    const Snapshot before = Snapshot::take();
+    ASSERT_EQ(board[c.to], c.captured);
+    const MoveUndo u = make_move(c.from, c.to);
+    EXPECT_EQ(board[c.to], c.queen);
+    EXPECT_EQ(board[c.from], EMPTY);
+    const HashKey hash = hash_key, pawns = pawn_key;
+    compute_hash_keys();
+    EXPECT_EQ(pawn_key, pawns) << c.from << "-" << c.to;
+    EXPECT_EQ(hash_key, hash) << c.from << "-" << c.to;
+    unmake_move(u);
+    EXPECT_TRUE(Snapshot::take() == before) << c.from << "-" << c.to;
+  }
+}
+
+TEST(MakeMove, KingSquareFollowsTheKingOnly) {
+  ASSERT_TRUE(testing::set_position("4k3/8/8/8/8/8/4P3/4K2R w K -", 1));
+  MoveUndo u = make_move(25, 26);
+  EXPECT_EQ(white_king_sq, 26);
+  unmake_move(u);
+  EXPECT_EQ(white_king_sq, 25);
+  u = make_move(95, 84);
+  EXPECT_EQ(black_king_sq, 84);
+  unmake_move(u);
+  EXPECT_EQ(black_king_sq, 95);
+  u = make_move(28, 78);  // a rook move leaves both king squares alone
+  EXPECT_EQ(white_king_sq, 25);
+  EXPECT_EQ(black_king_sq, 95);
+  unmake_move(u);
+}
+
+TEST(MakeMove, CapturedPieceStaysInItsOwnersList) {
+  ASSERT_TRUE(testing::set_position("4k3/8/8/3p4/4N3/8/8/4K3 w - -", 1));
+  const MoveUndo u = make_move(55, 64);  // Ne4xd5
+  EXPECT_NE(std::find(black_pieces, black_pieces_end, 64), black_pieces_end);
+  EXPECT_EQ(std::find(white_pieces, white_pieces_end, 55), white_pieces_end);
+  EXPECT_NE(std::find(white_pieces, white_pieces_end, 64), white_pieces_end);
+  EXPECT_TRUE(position_consistent());
+  unmake_move(u);
+}
+
+TEST(Castling, MakeAndUnmakeMoveKingAndRook) {
+  struct Case {
+    int code, colour;
+    Square king_from, king_to, rook_from, rook_to;
+  };
+  const Case cases[] = {
+      {CASTLE_WK, 1, 25, 27, 28, 26},
+      {CASTLE_WQ, 1, 25, 23, 21, 24},
+      {CASTLE_BK, 2, 24, 22, 21, 23},
+      {CASTLE_BQ, 2, 24, 26, 28, 25},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testing::set_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -", c.colour));
+    const Snapshot before = Snapshot::take();
+    make_castle(c.code);
+    EXPECT_EQ(board[c.king_to], W_KING) << c.code;
+    EXPECT_EQ(board[c.rook_to], W_ROOK) << c.code;
+    EXPECT_EQ(board[c.king_from], EMPTY) << c.code;
+    EXPECT_EQ(board[c.rook_from], EMPTY) << c.code;
+    EXPECT_EQ(white_king_sq, c.king_to) << c.code;
+    compute_hash_keys();
+    EXPECT_TRUE(position_consistent()) << c.code;
+    unmake_castle(c.code);
+    hash_key = before.hash;
+    EXPECT_TRUE(Snapshot::take() == before) << c.code;
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
