@@ -1,6 +1,7 @@
 // The large build: every hash table is eight times larger than in the standard build.
 #include <gtest/gtest.h>
 
+#include "eval/pawns.h"
 #include "hash/trans_table.h"
 #include "search/search_state.h"
 
@@ -24,6 +25,14 @@ TEST(LargeTables, TranspositionTableSizeAndIndex) {
     EXPECT_EQ(score, i + 1);
     EXPECT_EQ(trans_table[los[i] + 1].side[0], 1);
   }
+}
+
+TEST(LargeTables, PawnCacheSize) {
+  EXPECT_EQ(sizeof pawn_cache_key, std::size_t{16} << 20);
+  EXPECT_EQ(sizeof pawn_cache_score, std::size_t{4} << 20);
+  // An index above the standard mask is used as it is.
+  evaluate_pawns(0x200000u | 0x1FFFFFu, 3);
+  EXPECT_EQ(pawn_cache_key[0x1FFFFF], (HashKey{0x3FFFFFu, 3}));
 }
 
 }  // namespace
