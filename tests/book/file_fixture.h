@@ -1,0 +1,49 @@
+// Fixture for the book and learning tests: each test runs in a fresh empty working
+// directory, since the engine reads and writes its files there.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace tolvane::testing {
+
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    dir_ = make_temp_dir();
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(previous_.c_str()), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  static void write_file(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+  static std::string read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+
+  std::string dir_;
+
+ private:
+  std::string previous_;
+};
+
+}  // namespace tolvane::testing
