@@ -1,0 +1,194 @@
+#include "board/movegen.h"
+
+#include "board/setup.h"
+
+namespace tolvane {
+
+namespace {
+
+// Sliders: along each direction, every square up to and including the first occupied one.
+template <Side S, int N>
+inline void slide(const int (&steps)[N]) {
+  const Square from = gen_from;
+  for (int step : steps) {
+    gen_to = from + step;
+    while (!try_square<S>()) gen_to += step;
+  }
+}
+
+// Knight and king: each target in order.
+template <Side S, int N>
+inline void jump(const int (&steps)[N]) {
+  const Square from = gen_from;
+  for (int step : steps) {
+    gen_to = from + step;
+    try_square<S>();
+  }
+}
+
+// Quiet sliders: the empty squares of each direction up to the first occupied one.
+template <Side S, int N>
+inline void slide_quiet(const int (&steps)[N]) {
+  const Square from = gen_from;
+  for (int step : steps) {
+    for (gen_to = from + step; board[gen_to] == EMPTY; gen_to += step) add_quiet_move<S>();
+  }
+}
+
+// Quiet jumps: each empty target in order.
+template <Side S, int N>
+inline void jump_quiet(const int (&steps)[N]) {
+  const Square from = gen_from;
+  for (int step : steps) {
+    gen_to = from + step;
+    if (board[gen_to] == EMPTY) add_quiet_move<S>();
+  }
+}
+
+// The double step of a pawn on s whose single step s + forward is empty. White's pawn on its
+// second rank steps twice only when no Black pawn stands beside the target square: without
+// en passant such a step could slip past a pawn that would otherwise have taken it. Black's
+// double step has no such restriction.
+template <Side S>
+inline bool double_step_allowed(Square s) {
+  constexpr int forward = SideTraits<S>::forward;
+  if constexpr (S == White) {
+    return s <= 38 && board[s + 20] == EMPTY && board[s + 19] != B_PAWN && board[s + 21] != B_PAWN;
+  } else {
+    return s >= 81 && board[s + 2 * forward] == EMPTY;
+  }
+}
+
+// Full pawn generator: the captures toward file +1 then file -1 (White s+11, s+9; Black
+// s-9, s-11), then the single step, then the double step. Steps onto the last rank are
+// ordinary moves here; the queen appears when the move is made.
+template <Side S>
+inline void gen_pawn() {
+  constexpr int forward = SideTraits<S>::forward;
+  const Square s = gen_from;
+  gen_to = s + forward + 1;
+  add_capture<S>();
+  gen_to = s + forward - 1;
+  add_capture<S>();
+  gen_to = s + forward;
+  if (board[gen_to] != EMPTY) return;
+  add_quiet_move<S>();
+  if (double_step_allowed<S>(s)) {
+    gen_to = s + 2 * forward;
+    add_quiet_move<S>();
+  }
+}
+
+// Quiet pawn generator: single and double steps, none from the rank before promotion (the
+// capture generators own promotion steps).
+template <Side S>
+inline void quiet_pawn() {
+  constexpr int forward = SideTraits<S>::forward;
+  const Square s = gen_from;
+  if constexpr (S == White) {
+    if (s > 79) return;
+  } else {
+    if (s < 41) return;
+  }
+  gen_to = s + forward;
+  if (board[gen_to] != EMPTY) return;
+  add_quiet_move<S>();
+  if (double_step_allowed<S>(s)) {
+    gen_to = s + 2 * forward;
+    add_quiet_move<S>();
+  }
+}
+
+template <Side S>
+void gen_piece() {
+  using T = SideTraits<S>;
+  switch (board[gen_from]) {
+    case T::pawn:
+      gen_pawn<S>();
+      break;
+    case T::rook:
+      slide<S>(ROOK_STEPS);
+      break;
+    case T::knight:
+      jump<S>(KNIGHT_STEPS);
+      break;
+    case T::bishop:
+      slide<S>(BISHOP_STEPS);
+      break;
+    case T::queen:
+      slide<S>(QUEEN_STEPS);
+      break;
+    case T::king:
+      jump<S>(KING_STEPS);
+      break;
+    default:
+      break;
+  }
+}
+
+template <Side S>
+void quiet_piece() {
+  using T = SideTraits<S>;
+  switch (board[gen_from]) {
+    case T::pawn:
+      quiet_pawn<S>();
+      break;
+    case T::rook:
+      slide_quiet<S>(ROOK_STEPS);
+      break;
+    case T::knight:
+      jump_quiet<S>(KNIGHT_STEPS);
+      break;
+    case T::bishop:
+      slide_quiet<S>(BISHOP_STEPS);
+      break;
+    case T::queen:
+      slide_quiet<S>(QUEEN_STEPS);
+      break;
+    case T::king:
+      jump_quiet<S>(KING_STEPS);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void gen_white_moves() { generation_pass<White, gen_piece<White>, true>(); }
+void gen_black_moves() { generation_pass<Black, gen_piece<Black>, true>(); }
+void gen_white_quiet() { generation_pass<White, quiet_piece<White>, false>(); }
+void gen_black_quiet() { generation_pass<Black, quiet_piece<Black>, false>(); }
+
+void gen_white_piece() { gen_piece<White>(); }
+void gen_black_piece() { gen_piece<Black>(); }
+void quiet_white_piece() { quiet_piece<White>(); }
+void quiet_black_piece() { quiet_piece<Black>(); }
+
+void gen_white_pawn() { gen_pawn<White>(); }
+void gen_white_rook() { slide<White>(ROOK_STEPS); }
+void gen_white_knight() { jump<White>(KNIGHT_STEPS); }
+void gen_white_bishop() { slide<White>(BISHOP_STEPS); }
+void gen_white_queen() { slide<White>(QUEEN_STEPS); }
+void gen_white_king() { jump<White>(KING_STEPS); }
+void gen_black_pawn() { gen_pawn<Black>(); }
+void gen_black_rook() { slide<Black>(ROOK_STEPS); }
+void gen_black_knight() { jump<Black>(KNIGHT_STEPS); }
+void gen_black_bishop() { slide<Black>(BISHOP_STEPS); }
+void gen_black_queen() { slide<Black>(QUEEN_STEPS); }
+void gen_black_king() { jump<Black>(KING_STEPS); }
+
+void quiet_white_pawn() { quiet_pawn<White>(); }
+void quiet_white_rook() { slide_quiet<White>(ROOK_STEPS); }
+void quiet_white_knight() { jump_quiet<White>(KNIGHT_STEPS); }
+void quiet_white_bishop() { slide_quiet<White>(BISHOP_STEPS); }
+void quiet_white_queen() { slide_quiet<White>(QUEEN_STEPS); }
+void quiet_white_king() { jump_quiet<White>(KING_STEPS); }
+void quiet_black_pawn() { quiet_pawn<Black>(); }
+void quiet_black_rook() { slide_quiet<Black>(ROOK_STEPS); }
+void quiet_black_knight() { jump_quiet<Black>(KNIGHT_STEPS); }
+void quiet_black_bishop() { slide_quiet<Black>(BISHOP_STEPS); }
+void quiet_black_queen() { slide_quiet<Black>(QUEEN_STEPS); }
+void quiet_black_king() { jump_quiet<Black>(KING_STEPS); }
+
+}  // namespace tolvane

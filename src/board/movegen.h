@@ -1,0 +1,148 @@
+// Pseudo-legal move generation into the current ply's block of the move stack: the full
+// generation passes of both sides, the per-piece generators, the quiet-move generators and
+// quiet passes, and the adders and pass driver that the capture generators share.
+//
+// Moves are pseudo-legal: a move that leaves the mover's king attacked is generated, and the
+// opponent's generators find it one ply later by raising their king-capture flag.
+//
+// Block bound: a ply's block has PLY_BLOCK slots, but the generators never fill more than
+// BLOCK_MOVES of them (offsets 0..BLOCK_MOVES-1). Once a block holds BLOCK_MOVES moves,
+// further moves are written into the scratch slot at offset BLOCK_MOVES and dropped, while
+// the generators keep scanning, so the king-capture flag stays exact. The slots after the
+// scratch slot stay free for the root's two castling moves and pick_best's sentinel, so
+// nothing ever spills into the next ply's block.
+#pragma once
+
+#include "board/board.h"
+#include "board/setup.h"
+#include "board/side.h"
+#include "search/ordering.h"
+
+namespace tolvane {
+
+constexpr int BLOCK_MOVES = 125;  // most moves a generator keeps in one ply's block
+
+// Generation passes: every pseudo-legal move of the side at `ply`; on return the side's
+// counter holds the index of the last move (ply * 128 - 1 when none), and a set king-capture
+// flag means the list is incomplete and the previous move was illegal.
+void gen_white_moves();
+void gen_black_moves();
+
+// Full generators of the piece on gen_from, appending at the side's counter and leaving it
+// one past the last move.
+void gen_white_pawn();
+void gen_white_rook();
+void gen_white_knight();
+void gen_white_bishop();
+void gen_white_queen();
+void gen_white_king();
+void gen_black_pawn();
+void gen_black_rook();
+void gen_black_knight();
+void gen_black_bishop();
+void gen_black_queen();
+void gen_black_king();
+
+// Quiet-move generators (moves to empty squares, no promotion steps), same convention.
+void quiet_white_pawn();
+void quiet_white_rook();
+void quiet_white_knight();
+void quiet_white_bishop();
+void quiet_white_queen();
+void quiet_white_king();
+void quiet_black_pawn();
+void quiet_black_rook();
+void quiet_black_knight();
+void quiet_black_bishop();
+void quiet_black_queen();
+void quiet_black_king();
+
+// Quiet-move passes with the pass conventions of the generation passes; they never stop
+// early, since a quiet move cannot reach a king.
+void gen_black_quiet();
+void gen_white_quiet();
+
+// The full (or quiet) generator for whatever piece of the side stands on gen_from; nothing
+// for an empty square or a piece of the other side. For the single-move checks.
+void gen_white_piece();
+void gen_black_piece();
+void quiet_white_piece();
+void quiet_black_piece();
+
+// ---- Adders and pass driver shared with the capture generators ----
+
+// Direction orders, the same for both sides.
+inline constexpr int ROOK_STEPS[4] = {10, 1, -1, -10};
+inline constexpr int BISHOP_STEPS[4] = {11, -9, -11, 9};
+inline constexpr int QUEEN_STEPS[8] = {10, 1, -1, -10, 11, -9, -11, 9};
+inline constexpr int KNIGHT_STEPS[8] = {8, -8, 12, -12, 19, -19, 21, -21};
+inline constexpr int KING_STEPS[8] = {9, 10, 11, 1, -9, -10, -11, -1};
+
+// Writes one move at the side's counter. The counter stops at offset BLOCK_MOVES of its
+// block, so that further moves only overwrite the scratch slot there.
+template <Side S>
+inline void push_move(int from, int to, int score) {
+  int& top = SideTraits<S>::top();
+  move_from[top] = from;
+  move_to[top] = to;
+  move_score[top] = score;
+  top += (top & (PLY_BLOCK - 1)) != BLOCK_MOVES;
+}
+
+// Adds gen_from -> gen_to as a quiet move scored by its history credit.
+template <Side S>
+inline void add_quiet_move() {
+  push_move<S>(gen_from, gen_to, history[gen_from * 128 + gen_to]);
+}
+
+// Adds gen_from -> gen_to if it takes an enemy piece other than the king; a reachable enemy
+// king raises the side's king-capture flag instead. Own pieces, empty and border cells add
+// nothing.
+template <Side S>
+inline void add_capture() {
+  using T = SideTraits<S>;
+  const Piece victim = board[gen_to];
+  if (!(victim & T::enemy_bit)) return;
+  if (gen_to == T::enemy_king_sq()) {
+    T::takes_king() = 1;
+    return;
+  }
+  push_move<S>(gen_from, gen_to, capture_score[board[gen_from] * 32 + victim]);
+}
+
+// Examines gen_to: an empty square is added as a quiet move (result 0); anything else is
+// offered to add_capture (result 1: the line ends there).
+template <Side S>
+inline int try_square() {
+  if (board[gen_to] == EMPTY) {
+    add_quiet_move<S>();
+    return 0;
+  }
+  add_capture<S>();
+  return 1;
+}
+
+// One pass over the side's piece list: the counter starts at the ply's block, each listed
+// square is generated once (gen_visited), `generate` is called for the piece on gen_from,
+// and, when StopOnKing, the walk ends after the piece that raised the king-capture flag.
+// The counter is left at the last move written and the marks are cleared.
+template <Side S, void (*generate)(), bool StopOnKing>
+inline void generation_pass() {
+  using T = SideTraits<S>;
+  T::top() = ply * PLY_BLOCK;
+  T::takes_king() = 0;
+  Square* const first = T::pieces();
+  Square* const end = T::pieces_end();
+  for (Square* entry = first; entry != end; ++entry) {
+    const Square s = *entry;
+    gen_from = s;
+    if (gen_visited[s]) continue;
+    gen_visited[s] = 1;
+    generate();
+    if (StopOnKing && T::takes_king()) break;
+  }
+  --T::top();
+  for (Square* entry = first; entry != end; ++entry) gen_visited[*entry] = 0;
+}
+
+}  // namespace tolvane
