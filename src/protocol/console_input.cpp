@@ -1,0 +1,100 @@
+#include "protocol/console_input.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int BUFFER_SIZE = 4096;
+char input_buffer[BUFFER_SIZE];  // bytes read from the descriptor and not yet consumed
+int buffer_start = 0;            // first unconsumed byte
+int buffer_end = 0;              // one past the last byte read
+bool input_ended = false;        // the descriptor reported its end (or an error)
+int input_fd = 0;                // the descriptor lines come from
+
+void end_on_interrupt(int) { _exit(0); }
+
+// Refills the buffer; false when nothing more will come.
+bool fill_buffer() {
+  if (input_ended) return false;
+  for (;;) {
+    const ssize_t got = read(input_fd, input_buffer, BUFFER_SIZE);
+    if (got > 0) {
+      buffer_start = 0;
+      buffer_end = static_cast<int>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    input_ended = true;
+    return false;
+  }
+}
+
+}  // namespace
+
+void init_console_input() {
+  signal(SIGPIPE, SIG_IGN);
+  if (isatty(0))
+    signal(SIGINT, end_on_interrupt);
+  else
+    signal(SIGINT, SIG_IGN);  // a front end interrupts its engine before each move
+}
+
+bool read_line_or_end(char* line) {
+  int kept = 0;      // characters stored in line
+  int length = 0;    // characters in the whole line
+  bool any = false;  // something of this line has been read
+  for (;;) {
+    while (buffer_start < buffer_end) {
+      const char c = input_buffer[buffer_start++];
+      any = true;
+      if (c == '\n') {
+        if (kept == length && kept > 0 && line[kept - 1] == '\r') --kept;
+        line[kept] = '\0';
+        return true;
+      }
+      ++length;
+      if (kept < LINE_SIZE - 1) line[kept++] = c;
+    }
+    if (!fill_buffer()) {
+      // A last line without its terminator still counts as a line.
+      if (kept == length && kept > 0 && line[kept - 1] == '\r') --kept;
+      line[kept] = '\0';
+      return any;
+    }
+  }
+}
+
+void read_line(char* line) {
+  if (!read_line_or_end(line)) end_process();
+}
+
+bool input_waiting() {
+  if (std::memchr(input_buffer + buffer_start, '\n', buffer_end - buffer_start) != nullptr)
+    return true;
+  if (input_ended) return true;
+  pollfd fd = {input_fd, POLLIN, 0};
+  const int ready = poll(&fd, 1, 0);
+  return ready != 0;  // readable, at its end, in error, or the test failed
+}
+
+void use_input_fd(int fd) {
+  input_fd = fd;
+  buffer_start = buffer_end = 0;
+  input_ended = false;
+}
+
+void end_process() {
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+}  // namespace tolvane

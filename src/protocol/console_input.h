@@ -1,0 +1,32 @@
+// The console input layer: whole lines from standard input through a buffer of our own, and
+// a test, without blocking, for whether the opponent has sent input. Everything the engine
+// reads goes through here.
+#pragma once
+
+namespace tolvane {
+
+constexpr int LINE_SIZE = 64;  // a line holds at most 63 characters and its terminator
+
+// Ignores SIGPIPE, and SIGINT unless standard input is a terminal (where Ctrl-C ends the
+// process with status 0). Once per process.
+void init_console_input();
+
+// Reads the next line into line (LINE_SIZE characters): the terminator is not stored, a
+// trailing carriage return is dropped, and the characters of an over-long line past the
+// 63rd are discarded. Returns false at the end of input.
+bool read_line_or_end(char* line);
+
+// As read_line_or_end, but the end of input ends the process with status 0.
+void read_line(char* line);
+
+// True when a line can be read without waiting for the opponent: the buffer holds a line,
+// the descriptor is readable or at its end, or the test itself fails.
+bool input_waiting();
+
+// Reads from descriptor fd from now on, with an empty buffer (standard input by default).
+void use_input_fd(int fd);
+
+// Flushes standard output and ends the process with status 0.
+[[noreturn]] void end_process();
+
+}  // namespace tolvane
