@@ -1,0 +1,60 @@
+#include "driver/user_moves.h"
+
+#include "board/make_move.h"
+#include "driver/startup.h"
+#include "protocol/parse_move.h"
+
+namespace tolvane {
+
+int is_user_move_legal() {
+  for (int i = 0; i <= user_moves_last; ++i) {
+    const int f = user_moves_from[i];
+    if (f != 0 && f == user_from && user_moves_to[i] == user_to) return 1;
+    // The king's two-step typed in coordinates for a listed castling is a plain king move.
+    if ((f == 3 && user_from == 94 && user_to == 92) ||
+        (f == 4 && user_from == 94 && user_to == 96) ||
+        (f == 1 && user_from == 95 && user_to == 97) ||
+        (f == 2 && user_from == 95 && user_to == 93))
+      return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// The king and rook squares of an opponent castling, and the two squares it empties.
+struct OpponentCastle {
+  Square king, rook, emptied_a, emptied_b;
+};
+constexpr OpponentCastle OPPONENT_CASTLES[5] = {
+    {0, 0, 0, 0},      // unused
+    {97, 96, 95, 98},  // 1: e8g8 with the engine as White
+    {93, 94, 95, 91},  // 2: e8c8
+    {92, 93, 94, 91},  // 3: e1g1 with the engine as Black (board turned)
+    {96, 95, 94, 98},  // 4: e1c1
+};
+
+}  // namespace
+
+void apply_user_move(int from, int to) {
+  if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return;
+  if (from >= 1 && from <= 4) {
+    const OpponentCastle& c = OPPONENT_CASTLES[from];
+    board[c.king] = B_KING;
+    board[c.rook] = B_ROOK;
+    board[c.emptied_a] = EMPTY;
+    board[c.emptied_b] = EMPTY;
+    return;
+  }
+  if (from > 128) {
+    make_castle(from);
+    castle_rights = 0;
+    return;
+  }
+  if (board[from] == B_PAWN && to <= 28) board[from] = promotion_piece;
+  if (board[from] == W_PAWN && to > 90) board[from] = W_QUEEN;
+  board[to] = board[from];
+  board[from] = EMPTY;
+}
+
+}  // namespace tolvane
