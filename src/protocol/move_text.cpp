@@ -10,41 +10,38 @@ namespace tolvane {
 
 namespace {
 
-void set_text(const char* text) { std::memcpy(move_text_buffer, text, sizeof move_text_buffer); }
+// The king's move of a castle code in real coordinates, whatever the colour: the opponent's
+// castlings as typed (1..4) and the engine's (129..132); nullptr for any other value.
+const char* castle_text(int code) {
+  switch (code) {
+    case 1:
+      return "e8g8";
+    case 2:
+      return "e8c8";
+    case 3:
+      return "e1g1";
+    case 4:
+      return "e1c1";
+    case CASTLE_WK:
+      return "e1g1";
+    case CASTLE_WQ:
+      return "e1c1";
+    case CASTLE_BK:
+      return "e8g8";
+    case CASTLE_BQ:
+      return "e8c8";
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace
 
 const char* move_text(int from, int to) {
-  switch (from) {
-    case 0:
-      return "?";
-    // The opponent's castlings, as typed: the real board's squares whatever the colour.
-    case 1:
-      set_text("e8g8");
-      return move_text_buffer;
-    case 2:
-      set_text("e8c8");
-      return move_text_buffer;
-    case 3:
-      set_text("e1g1");
-      return move_text_buffer;
-    case 4:
-      set_text("e1c1");
-      return move_text_buffer;
-    case CASTLE_WK:
-      set_text("e1g1");
-      return move_text_buffer;
-    case CASTLE_WQ:
-      set_text("e1c1");
-      return move_text_buffer;
-    case CASTLE_BK:
-      set_text("e8g8");
-      return move_text_buffer;
-    case CASTLE_BQ:
-      set_text("e8c8");
-      return move_text_buffer;
-    default:
-      break;
+  if (from == 0) return "?";
+  if (const char* text = castle_text(from)) {
+    std::memcpy(move_text_buffer, text, sizeof move_text_buffer);
+    return move_text_buffer;
   }
   if (from > 128) return move_text_buffer;
   // Internal square 10 * R + F gives the digits R and F; the real file and rank follow from
