@@ -1,5 +1,9 @@
 #include "board/make_move.h"
 
+#include "board/captures.h"
+#include "board/movegen.h"
+#include "search/search_state.h"
+
 namespace tolvane {
 
 namespace {
@@ -16,6 +20,52 @@ constexpr CastleSteps castle_steps[4] = {
 };
 
 constexpr bool is_castle_code(int code) { return code >= CASTLE_WK && code <= CASTLE_BQ; }
+
+// What castling needs, indexed by code - CASTLE_WK: the king's home, the squares that must be
+// empty, the rook's corner, and the king's squares tested for attack, in order.
+struct CastleTest {
+  Square king;
+  Square empty[3];
+  int empty_count;
+  Square rook;
+  Square tested[3];
+};
+constexpr CastleTest castle_tests[4] = {
+    {25, {26, 27, 0}, 2, 28, {25, 26, 27}},
+    {25, {24, 23, 22}, 3, 21, {25, 24, 23}},
+    {24, {23, 22, 0}, 2, 21, {24, 23, 22}},
+    {24, {25, 26, 27}, 3, 28, {24, 25, 26}},
+};
+
+// Single-piece move check of side S: the piece's full or capture generator run into the
+// current ply's block, then the block searched for from -> to.
+template <Side S>
+int move_check(Square from, Square to) {
+  using Tr = SideTraits<S>;
+  if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return 0;
+  if (!(board[from] & Tr::own_bit) || (board[to] & Tr::own_bit)) return 0;
+  Tr::takes_king() = 0;
+  gen_from = from;
+  const int first = ply * PLY_BLOCK;
+  Tr::top() = first;
+  if constexpr (S == White) {
+    if (ply < horizon) {
+      gen_white_piece();
+    } else {
+      caps_white_piece();
+    }
+  } else {
+    if (ply < horizon) {
+      gen_black_piece();
+    } else {
+      caps_black_piece();
+    }
+  }
+  const int end = Tr::top();
+  for (int i = first; i < end; ++i)
+    if (move_from[i] == from && move_to[i] == to) return 1;
+  return 0;
+}
 
 }  // namespace
 
@@ -55,5 +105,31 @@ void unmake_castle(int code) {
   board[c.rook_from] = W_ROOK;
   board[c.king_from] = W_KING;
 }
+
+int can_castle(int code) {
+  if (!is_castle_code(code)) return 0;
+  const CastleTest& c = castle_tests[code - CASTLE_WK];
+  if (board[c.king] != W_KING || board[c.rook] != W_ROOK) return 0;
+  for (int i = 0; i < c.empty_count; ++i)
+    if (board[c.empty[i]] != EMPTY) return 0;
+  for (const Square q : c.tested) {
+    // A second king stands on q for the test; the real one stays at home meanwhile. Black's
+    // capture pass runs one ply deeper, so the caller's block of the move stack is kept.
+    if (q != c.king) {
+      board[q] = W_KING;
+      white_king_sq = q;
+    }
+    ++ply;
+    gen_black_captures();
+    --ply;
+    if (q != c.king) board[q] = EMPTY;
+    white_king_sq = c.king;
+    if (black_takes_king) return 0;
+  }
+  return 1;
+}
+
+int black_move_check(Square from, Square to) { return move_check<Black>(from, to); }
+int white_move_check(Square from, Square to) { return move_check<White>(from, to); }
 
 }  // namespace tolvane

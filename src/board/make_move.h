@@ -96,5 +96,15 @@ void unmake_move(const MoveUndo& u);
 void make_castle(int code);
 // Puts king and rook back for a castle code played by make_castle.
 void unmake_castle(int code);
+// 1 when the engine may castle that way now: king and rook at home, the squares between them
+// empty, and none of the king's squares on its way attacked by a Black capture; else 0.
+int can_castle(int code);
+
+// 1 when the Black piece on `from` has the move to `to` among those its generator produces at
+// the current ply (all its moves before the horizon, its captures from the horizon on), else
+// 0. black_takes_king keeps what the generator found.
+int black_move_check(Square from, Square to);
+// The same test for a White piece, with the White generators and white_takes_king.
+int white_move_check(Square from, Square to);
 
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include "board/attacks.h"
 #include "board/consistency.h"
 #include "board/setup.h"
+#include "search/search_state.h"
 #include "support/position.h"
 
 namespace tolvane {
@@ -197,6 +198,86 @@ TEST(Castling, MakeAndUnmakeMoveKingAndRook) {
     hash_key = before.hash;
     EXPECT_TRUE(Snapshot::take() == before) << c.code;
   }
+}
+
+TEST(Castling, CanCastleTestsTheKingsSquaresOnly) {
+  struct Case {
+    const char* fen;
+    int colour, code, allowed;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ -", 1, CASTLE_WK, 1, "free king side"},
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ -", 1, CASTLE_WQ, 1, "free queen side"},
+      {"4k3/8/b7/8/8/8/8/4K2R w K -", 1, CASTLE_WK, 0, "bishop a6 attacks f1 only"},
+      {"4k3/8/8/8/8/8/8/4K1nR w K -", 1, CASTLE_WK, 0, "a piece on g1"},
+      {"4r1k1/8/8/8/8/8/8/4K2R w K -", 1, CASTLE_WK, 0, "the king is in check"},
+      {"6rk/8/8/8/8/8/8/4K2R w K -", 1, CASTLE_WK, 0, "rook g8 attacks g1"},
+      {"7r/k7/8/8/8/8/8/4K2R w K -", 1, CASTLE_WK, 1, "only the rook's square is attacked"},
+      {"1r2k3/8/8/8/8/8/8/R3K3 w Q -", 1, CASTLE_WQ, 1, "b1 attacked does not matter"},
+      {"4k3/8/8/8/8/8/8/RN2K3 w Q -", 1, CASTLE_WQ, 0, "but b1 must be empty"},
+      {"3rk3/8/8/8/8/8/8/R3K3 w Q -", 1, CASTLE_WQ, 0, "rook d8 attacks d1"},
+      {"4k3/8/8/8/8/8/8/4K2B w K -", 1, CASTLE_WK, 0, "no rook in the corner"},
+      {"4k3/8/8/8/8/8/8/3K3R w K -", 1, CASTLE_WK, 0, "the king is not at home"},
+      {"r3k2r/8/8/8/8/8/8/4K3 b kq -", 2, CASTLE_BK, 1, "engine on Black, king side"},
+      {"r3k2r/8/8/8/8/8/8/4KR2 b kq -", 2, CASTLE_BK, 0, "rook f1 attacks f8"},
+      {"r3k2r/8/8/8/8/8/8/1R2K3 b kq -", 2, CASTLE_BQ, 1, "b8 attacked does not matter"},
+      {"r3k2r/8/8/8/8/8/8/2R1K3 b kq -", 2, CASTLE_BQ, 0, "rook c1 attacks c8"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testing::set_position(c.fen, c.colour)) << c.what;
+    ply = 3;
+    const int marker = 3 * PLY_BLOCK;
+    move_from[marker] = 77;
+    move_score[marker] = 4242;
+    const Snapshot before = Snapshot::take();
+    EXPECT_EQ(can_castle(c.code), c.allowed) << c.what;
+    EXPECT_TRUE(Snapshot::take() == before) << c.what;
+    EXPECT_EQ(ply, 3) << c.what;
+    EXPECT_EQ(move_from[marker], 77) << c.what;  // the caller's block is untouched
+    EXPECT_EQ(move_score[marker], 4242) << c.what;
+  }
+  ply = 1;
+}
+
+TEST(MoveCheck, BlackPieceHasTheMoveAtThisPly) {
+  // Black knight g8 (97), Black rook a8 (91), Black king e8; White king e1, White bishop f6.
+  ASSERT_TRUE(testing::set_position("r3k1n1/8/5B2/8/8/8/8/4K3 w - -", 1));
+  ply = 2;
+  horizon = 4;
+  EXPECT_EQ(black_move_check(97, 76), 1);  // Nxf6
+  EXPECT_EQ(black_move_check(97, 86), 0);  // not a knight move
+  EXPECT_EQ(black_move_check(97, 85), 1);  // Ne7
+  EXPECT_EQ(black_move_check(91, 94), 1);  // Rd8
+  EXPECT_EQ(black_move_check(91, 96), 0);  // blocked by the king
+  EXPECT_EQ(black_takes_king, 0);
+  // From the horizon on only captures count.
+  horizon = 2;
+  EXPECT_EQ(black_move_check(97, 76), 1);
+  EXPECT_EQ(black_move_check(97, 85), 0);
+  // Wrong pieces are refused before anything is generated.
+  horizon = 4;
+  black_move_top = -5;
+  EXPECT_EQ(black_move_check(25, 35), 0);   // a White piece
+  EXPECT_EQ(black_move_check(55, 65), 0);   // an empty square
+  EXPECT_EQ(black_move_check(91, 95), 0);   // onto a Black piece
+  EXPECT_EQ(black_move_check(0, 21), 0);    // border
+  EXPECT_EQ(black_move_check(-9, 400), 0);  // out of range
+  EXPECT_EQ(black_move_top, -5);
+  // The White mirror, with its own counter and flag.
+  EXPECT_EQ(white_move_check(76, 87), 1);  // Bg7
+  EXPECT_EQ(white_move_check(76, 97), 0);  // g8 is no bishop move
+  ply = 1;
+}
+
+TEST(MoveCheck, KingCaptureFlagIsLeftForTheCaller) {
+  // The Black rook on e8 could take the White king on e1.
+  ASSERT_TRUE(testing::set_position("k3r3/8/8/8/8/8/8/4K3 w - -", 1));
+  ply = 2;
+  horizon = 4;
+  EXPECT_EQ(black_move_check(95, 85), 1);
+  EXPECT_EQ(black_takes_king, 1);
+  ply = 1;
 }
 
 }  // namespace
