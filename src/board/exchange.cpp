@@ -1,0 +1,115 @@
+#include "board/exchange.h"
+
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/setup.h"
+#include "board/side.h"
+#include "search/pick_best.h"
+#include "search/search_state.h"
+
+namespace tolvane {
+
+namespace {
+
+template <Side S>
+void captures_onto(Square target) {
+  using Tr = SideTraits<S>;
+  int& top = Tr::top();
+  top = ply * PLY_BLOCK;
+  Tr::takes_king() = 0;
+  const int first = top;
+  const Piece victim = board[target];
+  Square* const end = Tr::pieces_end();
+  for (Square* e = Tr::pieces(); e != end; ++e) {
+    const Square from = *e;
+    if (gen_visited[from]) continue;
+    gen_visited[from] = 1;
+    const Piece p = board[from];
+    if ((p & Tr::own_bit) && piece_attacks<S>(p, from, target)) {
+      move_from[top] = from;
+      move_to[top] = target;
+      move_score[top] = capture_score[p * 32 + victim];
+      ++top;
+    }
+  }
+  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  const bool any = top > first;
+  --top;
+  if (any && target == Tr::enemy_king_sq()) Tr::takes_king() = 1;
+}
+
+}  // namespace
+
+void white_captures_onto(Square target) { captures_onto<White>(target); }
+void black_captures_onto(Square target) { captures_onto<Black>(target); }
+
+namespace {
+
+// True when score a is better than b for side S (White maximises, Black minimises).
+template <Side S>
+constexpr bool better(int a, int b) {
+  if constexpr (S == White) {
+    return a > b;
+  } else {
+    return a < b;
+  }
+}
+
+// Side S to capture on the square with the balance v; own is S's bound, opp the other side's.
+template <Side S>
+int exchange(int own, int opp, int v, Square target) {
+  using Tr = SideTraits<S>;
+  constexpr int sign = S == White ? 1 : -1;
+  if constexpr (S == Black) {
+    if (ply > 60) return opp;  // the two sides alternate, so this bounds an exchange at ply 62
+  }
+  ++ply;
+  ++nodes;
+  if (!better<S>(opp, v)) {
+    --ply;
+    return v;
+  }
+  if (better<S>(v, own)) own = v;  // the side may stop capturing here
+  captures_onto<S>(target);
+  if (Tr::takes_king()) {
+    const int score = S == White ? 10000 - 7 * ply : 7 * ply - 20000;
+    --ply;
+    return score;
+  }
+  const int last = Tr::top();
+  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+    const int i = pick_best(last);
+    const MoveUndo u = make_move<S>(move_from[i], target);
+    const bool promotes = u.moved == Tr::pawn && promotion_square<S>(target);
+    const int w =
+        v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[u.captured]);
+    // All captures take the same piece, so one that cannot pass the bound ends the node.
+    if (!better<S>(w, own)) {
+      unmake_move<S>(u);
+      --ply;
+      return own;
+    }
+    const int r = exchange<Tr::other>(opp, own, w, target);
+    unmake_move<S>(u);
+    if (better<S>(r, own)) {
+      if (!better<S>(opp, r)) {
+        --ply;
+        return r;
+      }
+      own = r;
+    }
+  }
+  --ply;
+  return own;
+}
+
+}  // namespace
+
+int exchange_white(int alpha, int beta, int v, Square target) {
+  return exchange<White>(alpha, beta, v, target);
+}
+int exchange_black(int own, int opp, int v, Square target) {
+  return exchange<Black>(own, opp, v, target);
+}
+
+}  // namespace tolvane
