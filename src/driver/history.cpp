@@ -1,8 +1,10 @@
 #include "driver/history.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "driver/startup.h"
+#include "driver/user_moves.h"
 #include "search/search_state.h"
 
 namespace tolvane {
@@ -27,6 +29,32 @@ int count_repetitions() {
   for (int i = history_count - 1; i >= 0 && i >= history_count - 127; --i)
     if (std::strcmp(position_history[i], text) == 0) ++found;
   return found;
+}
+
+void undo_move() {
+  history_count -= 1;
+  if (history_count < 1) {
+    history_count += 1;
+    std::fputs("couldn't undo a move - at start of game\n", stdout);
+    return;
+  }
+  for (Square s = 21; s <= 98; ++s)
+    if (board[s] != BORDER) board[s] = EMPTY;
+  // Distances (one or two digits) move the square index on; letters place a piece there.
+  const char* text = position_history[history_count] + 1;
+  int square = 0;
+  for (; *text != '\0'; ++text) {
+    const char c = *text;
+    if (c >= '0' && c <= '9') {
+      int distance = c - '0';
+      if (text[1] >= '0' && text[1] <= '9') distance = distance * 10 + (*++text - '0');
+      square += distance;
+    } else if (square >= 21 && square <= 98) {
+      board[square] = c - 64;
+    }
+  }
+  move_count -= 1;
+  list_user_moves();
 }
 
 namespace {

@@ -15,6 +15,9 @@ inline char position_history[HISTORY_KEPT + 2][POSITION_TEXT_SIZE];
 void push_position();
 // Number of entries among the 127 before the newest that equal the current board.
 int count_repetitions();
+// Takes back one full move: the board returns to the entry before the newest, the
+// opponent's move list is rebuilt, move_count goes down by one.
+void undo_move();
 // 0 no finding, 1 neither side can win, 2 White cannot win, 3 Black cannot win.
 int material_verdict();
 

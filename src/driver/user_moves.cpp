@@ -1,10 +1,37 @@
 #include "driver/user_moves.h"
 
 #include "board/make_move.h"
+#include "board/movegen.h"
 #include "driver/startup.h"
 #include "protocol/parse_move.h"
 
 namespace tolvane {
+
+void list_user_moves() {
+  rebuild_piece_lists();
+  gen_black_moves();
+  user_moves_last = -1;
+  for (int slot = ply * PLY_BLOCK; slot <= black_move_top; ++slot) {
+    ++user_moves_last;
+    user_moves_from[user_moves_last] = move_from[slot];
+    user_moves_to[user_moves_last] = move_to[slot];
+  }
+  // The opponent's castlings, from the board alone: it keeps no rights, and attacked squares
+  // do not matter.
+  auto append = [](int code) {
+    ++user_moves_last;
+    user_moves_from[user_moves_last] = user_moves_to[user_moves_last] = code;
+  };
+  if (board[95] == B_KING) {
+    if (board[98] == B_ROOK && board[96] == EMPTY && board[97] == EMPTY) append(1);
+    if (board[91] == B_ROOK && board[92] == EMPTY && board[93] == EMPTY && board[94] == EMPTY)
+      append(2);
+  } else if (board[94] == B_KING) {
+    if (board[98] == B_ROOK && board[95] == EMPTY && board[96] == EMPTY && board[97] == EMPTY)
+      append(4);
+    if (board[91] == B_ROOK && board[92] == EMPTY && board[93] == EMPTY) append(3);
+  }
+}
 
 int is_user_move_legal() {
   for (int i = 0; i <= user_moves_last; ++i) {

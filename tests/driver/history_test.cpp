@@ -6,6 +6,7 @@
 
 #include "board/setup.h"
 #include "driver/startup.h"
+#include "driver/user_moves.h"
 #include "search/search_state.h"
 #include "support/position.h"
 
@@ -75,6 +76,43 @@ TEST(PositionHistory, RepetitionsCountTheWindowBelowTheNewestEntry) {
   EXPECT_EQ(count_repetitions(), 1);
   push_text(other);
   EXPECT_EQ(count_repetitions(), 0);
+}
+
+TEST(Undo, AtTheStartOfTheHistoryChangesNothing) {
+  engine_colour = 1;
+  testing::init_engine();
+  history_count = 0;
+  board[35] = EMPTY;  // the engine's first move e2e4, pushed as the only entry
+  board[55] = W_PAWN;
+  push_position();
+  move_count = 1;
+  ::testing::internal::CaptureStdout();
+  undo_move();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
+  EXPECT_EQ(history_count, 1);
+  EXPECT_EQ(move_count, 1);
+  EXPECT_EQ(board[55], W_PAWN);
+}
+
+TEST(Undo, RestoresThePositionBeforeTheLastFullMove) {
+  // The engine plays Black: the pregame loop entered the start position, then the position
+  // after 1. e4 e5 (the engine's first move) was pushed.
+  ASSERT_TRUE(testing::set_position(testing::START_FEN, 2));
+  Piece start[BOARD_CELLS];
+  for (int s = 0; s < BOARD_CELLS; ++s) start[s] = board[s];
+  history_count = 0;
+  push_position();
+  ASSERT_TRUE(testing::set_position("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR", 2));
+  push_position();
+  move_count = 1;
+  ply = 1;
+  undo_move();
+  EXPECT_EQ(history_count, 1);
+  EXPECT_EQ(move_count, 0);
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(board[s], start[s]) << s;
+  EXPECT_EQ(white_king_sq, 24);
+  EXPECT_EQ(black_king_sq, 94);
+  EXPECT_EQ(user_moves_last, 19);  // the opponent's 20 opening moves again
 }
 
 TEST(MaterialVerdict, Table) {

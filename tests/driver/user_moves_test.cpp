@@ -24,6 +24,72 @@ bool legal(int from, int to) {
   return is_user_move_legal() == 1;
 }
 
+TEST(UserMoveList, StartPositionForTheEngineAsBlack) {
+  engine_colour = 2;
+  testing::init_engine();
+  ply = 1;
+  list_user_moves();
+  EXPECT_EQ(user_moves_last, 19);
+  for (int i = 0; i <= 19; ++i) {
+    EXPECT_TRUE(board[user_moves_from[i]] & BLACK_BIT) << i;
+    EXPECT_GT(user_moves_from[i], 4) << i;
+  }
+  // e2e4 on the turned board is 84 -> 64.
+  user_from = 84;
+  user_to = 64;
+  EXPECT_EQ(is_user_move_legal(), 1);
+}
+
+TEST(UserMoveList, OpponentCastlingsFromTheBoardAlone) {
+  struct Case {
+    const char* fen;
+    int colour, second_last, last;  // 0 where no code is expected
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/4K3", 1, 1, 2},
+      {"4k3/8/8/8/8/8/8/R3K2R", 2, 4, 3},
+      {"r3k1nr/8/8/8/8/8/8/4K3", 1, 0, 2},  // king side blocked
+      {"rn2k2r/8/8/8/8/8/8/4K3", 1, 0, 1},  // queen side blocked
+      {"4k3/8/8/8/8/8/8/R3K1NR", 2, 0, 4},
+      {"r3k2r/8/8/8/8/8/8/4K3", 2, 0, 0},    // e8 is not the opponent's king square
+      {"r3k2r/8/8/8/8/8/5Q2/4K3", 1, 1, 2},  // attacked squares do not matter
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testing::set_position(c.fen, c.colour));
+    ply = 1;
+    list_user_moves();
+    ASSERT_GE(user_moves_last, 1) << c.fen;
+    const int last = user_moves_from[user_moves_last];
+    const int before = user_moves_from[user_moves_last - 1];
+    if (c.last == 0) {
+      EXPECT_GT(last, 4) << c.fen;
+    } else {
+      EXPECT_EQ(last, c.last) << c.fen;
+      EXPECT_EQ(user_moves_to[user_moves_last], c.last) << c.fen;
+    }
+    if (c.second_last == 0) {
+      EXPECT_GT(before, 4) << c.fen;
+    } else {
+      EXPECT_EQ(before, c.second_last) << c.fen;
+    }
+  }
+}
+
+TEST(UserMoveList, PinnedPieceMayMove) {
+  // The Black knight on e7 is pinned by the rook on e1; moving it is still accepted.
+  ASSERT_TRUE(testing::set_position("4k3/4n3/8/8/8/8/8/K3R3", 1));
+  ply = 1;
+  list_user_moves();
+  user_from = 85;  // e7
+  user_to = 66;    // f5
+  EXPECT_EQ(is_user_move_legal(), 1);
+  user_from = 85;
+  user_to = 75;  // e6: not a knight move
+  EXPECT_EQ(is_user_move_legal(), 0);
+  user_from = 55;  // an empty square
+  user_to = 65;
+  EXPECT_EQ(is_user_move_legal(), 0);
+}
+
 TEST(UserMoveLegality, OnlyListedMovesAndCastlingTwoSteps) {
   offer({});
   EXPECT_FALSE(legal(0, 0));
