@@ -6,32 +6,10 @@
 
 namespace tolvane {
 
-namespace {
-
-// One count per empty square along each line, and one more where a line ends on an enemy
-// piece; the border ends a line uncounted.
-template <Side S>
-inline void count_lines(const int (&steps)[4]) {
-  int& top = SideTraits<S>::top();
-  for (const int step : steps) {
-    Square s = gen_from + step;
-    while (board[s] == EMPTY) {
-      ++top;
-      s += step;
-    }
-    if (board[s] & SideTraits<S>::enemy_bit) ++top;
-  }
-}
-
-constexpr int ROOK_STEPS[4] = {10, 1, -1, -10};
-constexpr int BISHOP_STEPS[4] = {11, -9, -11, 9};
-
-}  // namespace
-
-void count_white_rook_moves() { count_lines<White>(ROOK_STEPS); }
-void count_white_bishop_moves() { count_lines<White>(BISHOP_STEPS); }
-void count_black_rook_moves() { count_lines<Black>(ROOK_STEPS); }
-void count_black_bishop_moves() { count_lines<Black>(BISHOP_STEPS); }
+void count_white_rook_moves() { count_line_moves<White>(ROOK_LINES); }
+void count_white_bishop_moves() { count_line_moves<White>(BISHOP_LINES); }
+void count_black_rook_moves() { count_line_moves<Black>(ROOK_LINES); }
+void count_black_bishop_moves() { count_line_moves<Black>(BISHOP_LINES); }
 
 void scale_material(int& balance) {
   piece_value[B_PAWN] = 105;

@@ -2,6 +2,9 @@
 // material balance, and the endgame flag read by the search.
 #pragma once
 
+#include "board/board.h"
+#include "board/side.h"
+
 namespace tolvane {
 
 inline int endgame_flag;  // 1 when the search may treat the position as an endgame
@@ -9,6 +12,23 @@ inline int endgame_flag;  // 1 when the search may treat the position as an endg
 // Count the pseudo-legal moves of the rook or bishop on gen_from by raising the side's fill
 // counter (move_top for White, black_move_top for Black) once per move; nothing is written
 // into the move stack.
+// The counting itself, for side S along four line directions: one count per empty square and
+// one more where a line ends on an enemy piece; the border ends a line uncounted.
+template <Side S>
+inline void count_line_moves(const int (&steps)[4]) {
+  int& top = SideTraits<S>::top();
+  for (const int step : steps) {
+    Square s = gen_from + step;
+    while (board[s] == EMPTY) {
+      ++top;
+      s += step;
+    }
+    if (board[s] & SideTraits<S>::enemy_bit) ++top;
+  }
+}
+inline constexpr int ROOK_LINES[4] = {10, 1, -1, -10};
+inline constexpr int BISHOP_LINES[4] = {11, -9, -11, 9};
+
 void count_white_rook_moves();
 void count_white_bishop_moves();
 void count_black_rook_moves();

@@ -1,6 +1,7 @@
 // The large build: every hash table is eight times larger than in the standard build.
 #include <gtest/gtest.h>
 
+#include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "hash/trans_table.h"
 #include "search/search_state.h"
@@ -27,7 +28,9 @@ TEST(LargeTables, TranspositionTableSizeAndIndex) {
   }
 }
 
-TEST(LargeTables, PawnCacheSize) {
+TEST(LargeTables, CacheSizes) {
+  EXPECT_EQ(sizeof eval_cache_key, std::size_t{16} << 20);
+  EXPECT_EQ(sizeof eval_cache_score, std::size_t{4} << 20);
   EXPECT_EQ(sizeof pawn_cache_key, std::size_t{16} << 20);
   EXPECT_EQ(sizeof pawn_cache_score, std::size_t{4} << 20);
   // An index above the standard mask is used as it is.

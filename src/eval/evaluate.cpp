@@ -1,0 +1,256 @@
+#include "eval/evaluate.h"
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/side.h"
+#include "driver/startup.h"
+#include "eval/material.h"
+#include "eval/pawns.h"
+
+namespace tolvane {
+
+namespace {
+
+// What the evaluation of one side differs in besides the piece codes: the sign of its terms,
+// the rank it advances to, its seventh rank and its tables.
+template <Side S>
+struct EvalSide;
+
+template <>
+struct EvalSide<White> {
+  static constexpr int sign = 1;
+  static constexpr Square seventh_first = 81, seventh_last = 88;
+  static constexpr Square open_file_end = 89;  // the open-file walk stops before rank 8
+  static constexpr const SquareTable& knight_square = knight_square_white;
+  static constexpr const SquareTable& outpost = outpost_white;
+  static bool on_back_rank(Square s) { return s < 29; }
+  // a7 or h7 with an enemy pawn on b6 or g6 shutting the bishop in.
+  static bool bishop_trapped(Square s) {
+    return (s == 81 && board[72] == B_PAWN) || (s == 88 && board[77] == B_PAWN);
+  }
+  // The king's shelter squares: a1, b1, a2, b2, g1, h1, g2, h2.
+  static bool sheltered(Square k) {
+    return k == 21 || k == 22 || k == 31 || k == 32 || k == 27 || k == 28 || k == 37 || k == 38;
+  }
+  static int count_enemy_attackers(Square s) { return count_attackers<Black>(s); }
+};
+
+template <>
+struct EvalSide<Black> {
+  static constexpr int sign = -1;
+  static constexpr Square seventh_first = 31, seventh_last = 38;
+  static constexpr Square open_file_end = 30;  // the open-file walk stops before rank 1
+  static constexpr const SquareTable& knight_square = knight_square_black;
+  static constexpr const SquareTable& outpost = outpost_black;
+  static bool on_back_rank(Square s) { return s > 90; }
+  static bool bishop_trapped(Square s) {
+    return (s == 31 && board[42] == W_PAWN) || (s == 38 && board[47] == W_PAWN);
+  }
+  // Six squares only: b8, a7, b7, g7, h7, g8. A Black king in a corner counts as unsheltered.
+  static bool sheltered(Square k) {
+    return k == 92 || k == 81 || k == 82 || k == 87 || k == 88 || k == 97;
+  }
+  static int count_enemy_attackers(Square s) { return count_attackers<White>(s); }
+};
+
+// Counts gathered while the pieces are scored.
+struct PieceCounts {
+  int bishops = 0;     // bishops of the side
+  int seventh = 0;     // rooks and queens on the side's seventh rank
+  bool queen = false;  // a queen of the side was seen
+};
+
+// Moves of the rook or bishop on s, counted in the next ply's block of the side's counter.
+template <Side S>
+inline int line_moves(Square s, const int (&steps)[4]) {
+  int& top = SideTraits<S>::top();
+  gen_from = s;
+  top = ply * PLY_BLOCK;
+  count_line_moves<S>(steps);
+  return top - ply * PLY_BLOCK;
+}
+
+// No enemy pawn on the two files beside s on the next three ranks ahead.
+template <Side S>
+inline bool outpost_safe(Square s) {
+  constexpr int fwd = SideTraits<S>::forward;
+  constexpr Piece enemy_pawn = SideTraits<SideTraits<S>::other>::pawn;
+  for (int k = 1; k <= 3; ++k)
+    if (board[s + k * fwd - 1] == enemy_pawn || board[s + k * fwd + 1] == enemy_pawn) return false;
+  return true;
+}
+
+// Outpost bonus in tenths (unsigned) for a piece of weight `per_step` on s.
+template <Side S>
+inline int outpost_bonus(Square s, int per_step) {
+  const int w = EvalSide<S>::outpost[s];
+  return (w != 0 && outpost_safe<S>(s)) ? per_step * w : 0;
+}
+
+// Rook or queen on s, from the side's point of view (positive is good for the side).
+template <Side S>
+inline int score_heavy(Square s, bool rook, Square enemy_king, PieceCounts& counts) {
+  using Tr = SideTraits<S>;
+  using Ev = EvalSide<S>;
+  int v = 0;
+  if (rook) v += rook_mobility[line_moves<S>(s, ROOK_LINES)];
+  const int at = enemy_king * DISTANCE_STRIDE + s;
+  v -= 16 * (rank_distance[at] < file_distance[at] ? rank_distance[at] : file_distance[at]);
+  // Rook above: both sides look towards rank 8 for a rook of their own.
+  for (Square t = s + 10; t < 99; t += 10) {
+    if (board[t] == EMPTY) continue;
+    if (board[t] == Tr::rook) v += 120;
+    break;
+  }
+  // Open file ahead of the piece; a piece on its last two ranks looks at nothing.
+  int open = 2;  // 2 open, 1 half-open (first pawn the enemy's), 0 closed
+  for (Square t = s + Tr::forward; S == White ? t < Ev::open_file_end : t > Ev::open_file_end;
+       t += Tr::forward) {
+    const Piece p = board[t];
+    if (p == Tr::pawn) {
+      open = 0;
+      break;
+    }
+    if (p == SideTraits<Tr::other>::pawn) {
+      open = 1;
+      break;
+    }
+  }
+  if (open == 2) v += rook ? 160 : 80;
+  if (open == 1) v += rook ? 80 : 40;
+  if (s >= Ev::seventh_first && s <= Ev::seventh_last) {
+    v += 320;
+    if (++counts.seventh == 2) v += 320;
+  }
+  v += outpost_bonus<S>(s, 100);
+  return v;
+}
+
+// Every listed piece of side S except king and pawns, each square once; returns the side's
+// score in tenths from its own point of view and leaves gen_visited clear.
+template <Side S>
+int score_pieces(PieceCounts& counts) {
+  using Tr = SideTraits<S>;
+  using Ev = EvalSide<S>;
+  const Square enemy_king = Tr::enemy_king_sq();
+  Square* const end = Tr::pieces_end();
+  int v = 0;
+  for (Square* e = Tr::pieces(); e != end; ++e) {
+    const Square s = *e;
+    if (gen_visited[s]) continue;
+    gen_visited[s] = 1;
+    const Piece p = board[s];
+    if (p == Tr::queen) {
+      counts.queen = true;
+      v += score_heavy<S>(s, false, enemy_king, counts);
+    } else if (p == Tr::rook) {
+      v += score_heavy<S>(s, true, enemy_king, counts);
+    } else if (p == Tr::knight) {
+      v += Ev::knight_square[s];
+      v += outpost_bonus<S>(s, 150);
+      v += proximity_bonus[enemy_king * DISTANCE_STRIDE + s];
+    } else if (p == Tr::bishop) {
+      ++counts.bishops;
+      v += bishop_mobility[line_moves<S>(s, BISHOP_LINES)];
+      if (Ev::bishop_trapped(s)) v -= 1200;
+      v += outpost_bonus<S>(s, 100);
+      if (Ev::on_back_rank(s)) v -= 110;
+    }
+  }
+  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  return v;
+}
+
+// True when a pawn of this code stands on from, from + step, ... short of the side's rank 8.
+template <Side S>
+inline bool pawn_on_line(Square from, int step) {
+  for (Square t = from; S == White ? t < 89 : t > 30; t += step)
+    if (board[t] == SideTraits<S>::pawn) return true;
+  return false;
+}
+
+// King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
+template <Side S>
+int king_safety(Square k) {
+  using Tr = SideTraits<S>;
+  constexpr int fwd = Tr::forward;
+  int penalty = EvalSide<S>::sheltered(k) ? 0 : -31;
+  const Square ring[5] = {k - 1, k + 1, k + fwd - 1, k + fwd, k + fwd + 1};
+  int neighbours = 0;
+  for (Square t : ring)
+    if (board[t] & Tr::own_bit) ++neighbours;
+  if (neighbours == 1) penalty -= 16;
+  if (neighbours == 0) penalty -= 31;
+  if (!pawn_on_line<S>(k + fwd, fwd)) {
+    penalty -= 41;
+    if (!pawn_on_line<S>(k + fwd - 1, fwd) && !pawn_on_line<S>(k + fwd + 1, fwd)) penalty -= 36;
+  }
+  // Enemy attackers on the king's first ring (beside it and the rank ahead) and on the three
+  // squares two ranks ahead.
+  const Square first_ring[5] = {k + 1, k - 1, k + fwd - 1, k + fwd, k + fwd + 1};
+  const Square second_ring[3] = {k + 2 * fwd - 1, k + 2 * fwd, k + 2 * fwd + 1};
+  int near = 0, far = 0;
+  for (Square t : first_ring) near += EvalSide<S>::count_enemy_attackers(t);
+  for (Square t : second_ring) far += EvalSide<S>::count_enemy_attackers(t);
+  penalty -= 12 * (near * near + far);
+  return 5 * penalty;
+}
+
+// Centralisation penalty of a king on k: 46 per step from the four centre ranks and files.
+inline int king_off_centre(Square k) {
+  const int r = k / 10 - 1, f = k % 10;
+  const int dr = r <= 4 ? 4 - r : r - 5;
+  const int df = f <= 4 ? 4 - f : f - 5;
+  return 46 * (dr + df);
+}
+
+inline int bishop_pair(const PieceCounts& c) { return c.bishops == 2 ? (c.queen ? 250 : 300) : 0; }
+
+}  // namespace
+
+int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uint32_t pawn_hi) {
+  // 1. The cache answers a position met before.
+  const bool keyed = lo != 0 || hi != 0;
+  const std::uint32_t index = lo & TABLE_MASK;
+  if (keyed && eval_cache_key[index].lo == lo && eval_cache_key[index].hi == hi)
+    return eval_cache_score[index];
+
+  // 2. The mobility counts use the next ply's block of the move stack.
+  ++ply;
+  white_takes_king = 0;
+  black_takes_king = 0;
+  PieceCounts white_counts, black_counts;
+  int total = 0;
+
+  // 3-6. The pieces of both sides.
+  total += score_pieces<White>(white_counts);
+  total -= score_pieces<Black>(black_counts);
+
+  // 7-8. Each king: safety while the enemy queen is on, otherwise drawn to the centre.
+  if (black_counts.queen)
+    total += king_safety<White>(white_king_sq);
+  else
+    total -= king_off_centre(white_king_sq);
+  if (white_counts.queen)
+    total -= king_safety<Black>(black_king_sq);
+  else
+    total += king_off_centre(black_king_sq);
+
+  // 9. Bishop pairs.
+  total += bishop_pair(white_counts);
+  total -= bishop_pair(black_counts);
+
+  // 10. Pawn structure.
+  --ply;
+  total += evaluate_pawns(pawn_lo, pawn_hi);
+
+  // 11. From tenths to the unit of the material values, truncating toward zero.
+  const int result = total / 10;
+  if (keyed) {
+    eval_cache_key[index] = HashKey{lo, hi};
+    eval_cache_score[index] = static_cast<std::int16_t>(result);
+  }
+  return result;
+}
+
+}  // namespace tolvane

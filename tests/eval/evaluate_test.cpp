@@ -1,0 +1,214 @@
+#include "eval/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/board.h"
+#include "driver/startup.h"
+#include "eval/pawns.h"
+#include "hash/keys.h"
+#include "support/position.h"
+
+namespace tolvane {
+namespace {
+
+// Uncached evaluation of a real position with the engine on the given colour.
+int eval_of(const char* fen, int colour = 1) {
+  EXPECT_TRUE(testing::set_position(fen, colour)) << fen;
+  ply = 1;
+  return evaluate(0, 0, 0, 0);
+}
+
+// The placement turned over rank by rank with the colours exchanged.
+void mirrored(const char* fen, char* out) {
+  const char* ranks[8];
+  int lengths[8];
+  int n = 0;
+  const char* p = fen;
+  ranks[0] = p;
+  for (; *p != '\0' && *p != ' '; ++p) {
+    if (*p == '/') {
+      lengths[n] = static_cast<int>(p - ranks[n]);
+      ranks[++n] = p + 1;
+    }
+  }
+  lengths[n] = static_cast<int>(p - ranks[n]);
+  char* o = out;
+  for (int r = n; r >= 0; --r) {
+    for (int i = 0; i < lengths[r]; ++i) {
+      const char c = ranks[r][i];
+      *o++ = (c >= 'a' && c <= 'z') ? c - 32 : (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    }
+    if (r > 0) *o++ = '/';
+  }
+  *o = '\0';
+}
+
+struct Case {
+  const char* what;
+  const char* fen;
+  int score;         // engine White
+  int mirror_score;  // the mirrored position, engine White; also the position with engine Black
+};
+
+// Each case is scored as given, mirrored, and with the engine on the other colour (the board
+// is then turned round, which gives the same internal position as the mirror).
+void check_cases(const Case* cases, int n) {
+  for (int i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    char mirror[100];
+    mirrored(c.fen, mirror);
+    EXPECT_EQ(eval_of(c.fen, 1), c.score) << c.what;
+    EXPECT_EQ(eval_of(mirror, 1), c.mirror_score) << c.what << " (mirrored)";
+    EXPECT_EQ(eval_of(c.fen, 2), c.mirror_score) << c.what << " (engine Black)";
+  }
+}
+
+TEST(Evaluate, WorkedExamplesWithQueens) {
+  const Case cases[] = {
+      {"start", testing::START_FEN, 0, 0},
+      {"kings and queens", "3qk3/8/8/8/8/8/8/3QK3", 0, 0},
+      // 378 tenths: knight square 96, outpost 150, proximity 12, and 120 because the knight
+      // raises the White attackers on d6, e6, f6 from 1 to 3.
+      {"knight e4", "3qk3/8/8/8/4N3/8/8/3QK3", 37, -37},
+      // 887 tenths: 502 from the pawn, 385 because it covers the White king's file.
+      {"pawn e4", "3qk3/8/8/8/4P3/8/8/3QK3", 88, -88},
+  };
+  check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(Evaluate, PieceTermsWithoutQueens) {
+  // Kings on e1 and e8 cancel (138 tenths each from the centre); each case adds pieces.
+  const Case cases[] = {
+      {"kings", "4k3/8/8/8/8/8/8/4K3", 0, 0},
+      // Knight square 96, outpost 150, proximity 12.
+      {"knight e4", "4k3/8/8/8/4N3/8/8/4K3", 25, -25},
+      // A Black pawn on d6 takes the outpost: knight 96 + 12; the pawn -170 isolated,
+      // +288 passed, +80 centre (for Black).
+      {"knight e4, pawn d6", "4k3/8/3p4/8/4N3/8/8/4K3", -9, 9},
+      // Bishop c1: 7 moves (20), undeveloped -110.
+      {"bishop c1", "4k3/8/8/8/8/8/8/2B1K3", -9, 9},
+      // Two bishops on their first rank: -90 each, the pair 300.
+      {"bishop pair", "4k3/8/8/8/8/8/8/2B1KB2", 12, -12},
+      // Bishop a7 shut in by b6: 2 moves (-180), trapped -1200; the pawn -118 for White.
+      {"trapped bishop", "4k3/B7/1p6/8/8/8/8/4K3", -149, 149},
+      // Rook d1, Black pawn d6: 8 moves (40), distance -16, half-open 80; the pawn -198.
+      {"half-open file", "4k3/8/3p4/8/8/8/8/3RK3", -9, 9},
+      // Rook d1 behind its pawn d3: 4 moves (10), distance -16, closed; the pawn +198.
+      {"closed file", "4k3/8/8/8/8/3P4/8/3RK3", 19, -19},
+      // Rook h8 on the enemy king's rank: 10 moves (40), distance 0, nothing ahead: open 160.
+      {"rook on rank 8", "4k2R/8/8/8/8/8/8/4K3", 20, -20},
+  };
+  check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(Evaluate, DoubledRooksAndSeventhRank) {
+  // Kings a1 (White) and h1 (Black) cancel (276 tenths each).
+  const Case cases[] = {
+      // Rooks a1 and a2, kings h1/h8: a1 6 moves (30), distance -112, open 160, and 120 for
+      // the rook above it; a2 13 moves (40), distance -96, open 160.
+      {"doubled rooks", "7k/8/8/8/8/8/R7/R6K", 30, -30},
+      // One rook on the seventh rank: 320; two: 960 together; three: 1280.
+      {"one on the seventh", "8/R7/8/8/8/8/8/K6k", 42, -42},
+      {"two on the seventh", "8/RR6/8/8/8/8/8/K6k", 115, -115},
+      {"three on the seventh", "8/RRR5/8/8/8/8/8/K6k", 159, -159},
+  };
+  check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(Evaluate, RookAboveLooksTowardsRankEightForBothSides) {
+  // Both sides look up the board (towards the Black side) for a rook of their own, so a
+  // White queen below its rook gets the 120 and the mirrored Black queen, above its rook,
+  // does not; a rook below its queen gets nothing, while the mirrored Black queen below its
+  // rook gets it. The mirrored scores differ from the negated ones by 12 either way.
+  const Case cases[] = {
+      // Queen a1, rook a2, kings g1/g8: queen 104, rook 104, White king -230, Black king
+      // safety +840 (the queen hits g7, h8 and f6).
+      {"queen below rook", "6k1/8/8/8/8/8/R7/Q5K1", 81, -69},
+      {"rook below queen", "6k1/8/8/8/8/8/Q7/R5K1", 43, -55},
+  };
+  check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(Evaluate, BlackKingInACornerIsNotSheltered) {
+  // These positions are their own mirrors; they would score 0 if the shelter squares were
+  // symmetric. A White king on a1 or h1 is sheltered, a Black king on a8 or h8 is not:
+  // 5 x 31 tenths.
+  EXPECT_EQ(eval_of("3q3k/8/8/8/8/8/8/3Q3K"), 15);
+  EXPECT_EQ(eval_of("k2q4/8/8/8/8/8/8/K2Q4"), 15);
+  // On g1 and g8 both are sheltered.
+  EXPECT_EQ(eval_of("3q2k1/8/8/8/8/8/8/3Q2K1"), 0);
+}
+
+TEST(Evaluate, CachedCallReturnsTheUncachedScore) {
+  for (int colour : {1, 2}) {
+    for (const char* fen : {testing::START_FEN, "3qk3/8/8/8/4N3/8/8/3QK3"}) {
+      const int uncached = eval_of(fen, colour);
+      const std::uint32_t index = hash_key.lo & TABLE_MASK;
+      EXPECT_EQ(evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi), uncached);
+      EXPECT_EQ(eval_cache_key[index], hash_key);
+      EXPECT_EQ(eval_cache_score[index], uncached);
+      EXPECT_EQ(evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi), uncached);
+    }
+  }
+}
+
+TEST(Evaluate, CacheAnswersByKeyOnlyAndTheZeroKeyBypassesBothCaches) {
+  const int lone_knight = eval_of("4k3/8/8/8/4N3/8/8/4K3");
+  const std::uint32_t lo = 0x00ABCDEFu, hi = 0x13572468u, pawn_lo = 0x2468ACEu, pawn_hi = 5;
+  EXPECT_EQ(evaluate(lo, hi, pawn_lo, pawn_hi), lone_knight);
+  // A different board under the same key still gets the cached answer.
+  testing::set_position("4k3/8/8/8/8/8/8/4K3", 1);
+  EXPECT_EQ(evaluate(lo, hi, pawn_lo, pawn_hi), lone_knight);
+  EXPECT_EQ(evaluate(lo, hi ^ 1, pawn_lo, pawn_hi), 0);
+  // Entry 0 of both caches has the zero key; the zero key must not read or write them.
+  eval_cache_key[0] = HashKey{0, 0};
+  eval_cache_score[0] = 999;
+  pawn_cache_key[0] = HashKey{0, 0};
+  pawn_cache_score[0] = 999;
+  testing::set_position("4k3/8/8/8/4N3/8/8/4K3", 1);
+  EXPECT_EQ(evaluate(0, 0, 0, 0), lone_knight);
+  EXPECT_EQ(eval_cache_score[0], 999);
+  EXPECT_EQ(pawn_cache_score[0], 999);
+  EXPECT_EQ(sizeof eval_cache_key, std::size_t{2} << 20);
+  EXPECT_EQ(sizeof eval_cache_score, std::size_t{512} << 10);
+}
+
+TEST(Evaluate, StaleAndRepeatedListEntriesChangeNothing) {
+  const char* fen = "r2qk2r/pp3ppp/2n1bn2/3p4/3P4/2N1BN2/PP3PPP/R2QKB1R";
+  const int clean = eval_of(fen);
+  // Repeat a White rook's and a Black knight's square, and list squares that hold an enemy
+  // piece or nothing.
+  const Square extra_white[] = {21, 95, 55};
+  for (Square s : extra_white) *white_pieces_end++ = s;
+  *white_pieces_end = -1;
+  const Square extra_black[] = {73, 21, 44};
+  for (Square s : extra_black) *black_pieces_end++ = s;
+  *black_pieces_end = -1;
+  ply = 1;
+  EXPECT_EQ(evaluate(0, 0, 0, 0), clean);
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
+}
+
+TEST(Evaluate, SideEffects) {
+  testing::set_position("r2qk2r/pp3ppp/2n1bn2/3p4/3P4/2N1BN2/PP3PPP/R2QKB1R", 1);
+  ply = 5;
+  white_takes_king = 1;
+  black_takes_king = 1;
+  move_from[5 * PLY_BLOCK] = 4321;
+  evaluate(0, 0, 0, 0);
+  EXPECT_EQ(ply, 5);
+  EXPECT_EQ(white_takes_king, 0);
+  EXPECT_EQ(black_takes_king, 0);
+  EXPECT_EQ(move_from[5 * PLY_BLOCK], 4321);
+  // The last rook or bishop counted left its counter inside the next ply's block.
+  EXPECT_GE(move_top, 6 * PLY_BLOCK);
+  EXPECT_LT(move_top, 7 * PLY_BLOCK);
+  EXPECT_GE(black_move_top, 6 * PLY_BLOCK);
+  EXPECT_LT(black_move_top, 7 * PLY_BLOCK);
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
+}
+
+}  // namespace
+}  // namespace tolvane
