@@ -1,0 +1,112 @@
+// tolvane-perft: counts the legal move sequences from a position under the engine's own
+// rules, optionally move by move, and reports the time taken.
+//
+//   tolvane-perft DEPTH [--black] [--fen TEXT] [--divide]
+//
+// Without --fen the start position is used with White to move. The engine plays the side to
+// move of the position, or Black with --black (then, from the start position, the opponent
+// moves first on the turned board). The last line is "nodes N".
+
+#include "support/perft.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "driver/startup.h"
+#include "protocol/move_text.h"
+#include "support/position.h"
+
+namespace {
+
+using namespace tolvane;
+
+constexpr int MAX_DEPTH = 60;  // the deepest ply the move stack holds, counted from ply 1
+
+int usage() {
+  std::fprintf(stderr, "usage: tolvane-perft DEPTH [--black] [--fen TEXT] [--divide]\n");
+  return 2;
+}
+
+// Side to move of a FEN text: 'w' (or no field) is 1, 'b' is 2, anything else 0.
+int side_to_move(const char* fen) {
+  const char* p = std::strchr(fen, ' ');
+  if (p == nullptr) return 1;
+  while (*p == ' ') ++p;
+  if (*p == '\0' || *p == 'w') return 1;
+  if (*p == 'b') return 2;
+  return 0;
+}
+
+// True when the placement has one king per side and at most 16 pieces per side, so that
+// the piece lists hold it.
+bool placement_fits(const char* fen) {
+  int white = 0, black = 0, white_kings = 0, black_kings = 0;
+  for (const char* p = fen; *p != '\0' && *p != ' '; ++p) {
+    if (std::strchr("PNBRQK", *p) != nullptr) ++white;
+    if (std::strchr("pnbrqk", *p) != nullptr) ++black;
+    white_kings += *p == 'K';
+    black_kings += *p == 'k';
+  }
+  return white <= 16 && black <= 16 && white_kings == 1 && black_kings == 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  char* end = nullptr;
+  const long depth = std::strtol(argv[1], &end, 10);
+  if (end == argv[1] || *end != '\0' || depth < 0 || depth > MAX_DEPTH) return usage();
+  bool black = false, divide = false;
+  const char* fen = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--black") == 0) {
+      black = true;
+    } else if (std::strcmp(argv[i], "--divide") == 0) {
+      divide = true;
+    } else if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
+      fen = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+
+  // The position's own side to move decides who moves first on the internal board.
+  const char* text = fen != nullptr ? fen : testing::START_FEN;
+  const int mover = side_to_move(text);
+  if (mover == 0 || !placement_fits(text)) {
+    std::fprintf(stderr, "tolvane-perft: bad position: %s\n", text);
+    return 2;
+  }
+  const int colour = black ? 2 : fen != nullptr ? mover : 1;
+  if (!testing::set_position(text, colour)) {
+    std::fprintf(stderr, "tolvane-perft: bad position: %s\n", text);
+    return 2;
+  }
+  const Side first = mover == colour ? White : Black;
+
+  static testing::PerftMove moves[PLY_BLOCK];
+  const auto start = std::chrono::steady_clock::now();
+  std::uint64_t nodes;
+  int count = 0;
+  if (divide) {
+    count = testing::perft_divide(static_cast<int>(depth), first, moves, PLY_BLOCK);
+    nodes = 0;
+    for (int i = 0; i < count && i < PLY_BLOCK; ++i) nodes += moves[i].nodes;
+  } else {
+    nodes = testing::perft(static_cast<int>(depth), first);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  for (int i = 0; i < count && i < PLY_BLOCK; ++i)
+    std::printf("%s: %llu\n", move_text(moves[i].from, moves[i].to),
+                static_cast<unsigned long long>(moves[i].nodes));
+  std::printf("time %.3f s, %.1f million sequences per second\n", seconds,
+              seconds > 0 ? static_cast<double>(nodes) / seconds / 1e6 : 0.0);
+  std::printf("nodes %llu\n", static_cast<unsigned long long>(nodes));
+  return 0;
+}
