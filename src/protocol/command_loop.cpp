@@ -1,0 +1,100 @@
+#include "protocol/command_loop.h"
+
+#include <cstring>
+
+#include "board/board.h"
+#include "board/setup.h"
+#include "driver/history.h"
+#include "driver/startup.h"
+#include "driver/user_moves.h"
+#include "protocol/clock.h"
+#include "protocol/console_input.h"
+#include "protocol/game_record.h"
+#include "protocol/parse_move.h"
+
+namespace tolvane {
+
+namespace {
+
+bool begins(const char* text, const char* word) {
+  for (; *word != '\0'; ++text, ++word)
+    if (*text != *word) return false;
+  return true;
+}
+
+// Where a number starts, if one does: an optional sign, then a digit.
+bool number_at(const char* text) {
+  if (*text == '-' || *text == '+') ++text;
+  return *text >= '0' && *text <= '9';
+}
+
+// The character after the next space, or the end of the text.
+const char* after_next_space(const char* text) {
+  while (*text != '\0' && *text != ' ') ++text;
+  return *text == ' ' ? text + 1 : text;
+}
+
+}  // namespace
+
+void set_level(const char* line) {
+  const char* text = std::strlen(line) >= 6 ? line + 6 : line + std::strlen(line);
+  if (!number_at(text)) return;
+  level_moves = read_number(text, 0, LEVEL_MOVES_MAX);
+  text = after_next_space(text);
+  if (number_at(text)) level_minutes = read_number(text, 0, LEVEL_MINUTES_MAX);
+  if (level_moves == 0) {
+    level_moves = 120;
+    text = after_next_space(text);
+    if (number_at(text)) level_increment = read_number(text, 0, LEVEL_INCREMENT_MAX);
+    incremental = 1;
+    time_left = level_minutes * 60;
+  } else {
+    incremental = 0;
+    time_left = level_minutes * 60;
+    move_target = (level_minutes * 60) / level_moves;
+  }
+}
+
+void pregame_loop() {
+  engine_colour = 2;
+  setup_board();
+  char line[LINE_SIZE];
+  for (;;) {
+    read_line(line);
+    if (begins(line, "level")) {
+      set_level(line);
+    } else if (begins(line, "quit")) {
+      end_process();
+    } else if (begins(line, "easy")) {
+      ponder_enabled = 0;
+    } else if (begins(line, "hard")) {
+      ponder_enabled = 1;
+    } else if (begins(line, "time") || begins(line, "otim")) {
+      // The front end's clocks before the first move are not used.
+    } else if (std::strcmp(line, "white") == 0) {
+      engine_colour = 2;
+      setup_board();
+    } else if (std::strcmp(line, "black") == 0) {
+      engine_colour = 1;
+      setup_board();
+    } else if (std::strcmp(line, "go") == 0) {
+      engine_colour = 3 - engine_colour;
+      setup_board();
+      return;
+    } else {
+      // Anything else may be the opponent's first move; the start position enters the
+      // history for every such line.
+      rebuild_piece_lists();
+      list_user_moves();
+      push_position();
+      parse_move(line, &user_from, &user_to);
+      if (is_user_move_legal()) {
+        record_opponent_first_move(user_from, user_to);
+        apply_user_move(user_from, user_to);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,115 @@
+#include "protocol/command_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "board/board.h"
+#include "driver/history.h"
+#include "driver/startup.h"
+#include "protocol/clock.h"
+#include "protocol/console_input.h"
+#include "protocol/game_record.h"
+#include "protocol/time_budget.h"
+#include "support/position.h"
+
+namespace tolvane {
+namespace {
+
+// Runs the pregame loop over scripted lines (which must end it).
+void run_pregame(const std::string& text) {
+  testing::init_engine();
+  history_count = 0;
+  move_count = 0;
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fputs(text.c_str(), file);
+  std::fflush(file);
+  std::rewind(file);
+  use_input_fd(fileno(file));
+  pregame_loop();
+  use_input_fd(0);
+  std::fclose(file);
+}
+
+TEST(Level, ClockSettings) {
+  struct Case {
+    const char* line;
+    int incremental, moves, minutes, increment;
+    double time_left, move_target;
+  } cases[] = {
+      {"level 40 5 0", 0, 40, 5, 3, 300, 7},
+      {"level 0 2 12", 1, 120, 2, 12, 120, -1},
+      {"level 0 2:30 12", 1, 120, 2, 12, 120, -1},
+      {"level 40 25 0", 0, 40, 25, 3, 1500, 37},
+      {"level -1 536870912 0", 1, 120, LEVEL_MINUTES_MAX, 0, LEVEL_MINUTES_MAX * 60.0, -1},
+      {"level 99999999999 1 0", 0, LEVEL_MOVES_MAX, 1, 3, 60, 0},
+      {"level 40 0 0", 0, 40, 0, 3, 0, 0},
+      {"level 40", 0, 40, 5, 3, 300, 7},     // missing minutes: kept
+      {"level 0 7", 1, 120, 7, 3, 420, -1},  // missing increment: kept
+      {"level", 1, 60, 5, 3, -1, -1},        // nothing read: nothing changed
+      {"levelx", 1, 60, 5, 3, -1, -1},
+      {"level x 1 2", 1, 60, 5, 3, -1, -1},
+  };
+  for (const Case& c : cases) {
+    incremental = 1;
+    level_moves = 60;
+    level_minutes = 5;
+    level_increment = 3;
+    time_left = -1;
+    move_target = -1;
+    set_level(c.line);
+    EXPECT_EQ(incremental, c.incremental) << c.line;
+    EXPECT_EQ(level_moves, c.moves) << c.line;
+    EXPECT_EQ(level_minutes, c.minutes) << c.line;
+    EXPECT_EQ(level_increment, c.increment) << c.line;
+    EXPECT_DOUBLE_EQ(time_left, c.time_left) << c.line;
+    EXPECT_DOUBLE_EQ(move_target, c.move_target) << c.line;
+    // The budget from any of these settings stays finite.
+    move_count = 0;
+    set_time_budget();
+    EXPECT_TRUE(move_target == move_target && move_target < 1e300) << c.line;
+  }
+  level_moves = 60;
+  level_minutes = 5;
+  level_increment = 0;
+  incremental = 1;
+  time_left = 0;
+}
+
+TEST(Pregame, GoLetsTheEngineMoveFirst) {
+  struct Case {
+    const char* script;
+    int colour;
+  } cases[] = {
+      {"go\n", 1},
+      {"black\ngo\n", 2},
+      {"white\ngo\n", 1},
+      {"white \nblack\ngo\n", 2},  // "white " is not the command
+      {"level 40 5 0\ntime 100\notim 100\nhard\ngo\n", 1},
+  };
+  for (const Case& c : cases) {
+    run_pregame(c.script);
+    EXPECT_EQ(engine_colour, c.colour) << c.script;
+    EXPECT_EQ(board[c.colour == 1 ? 25 : 24], W_KING) << c.script;
+  }
+  run_pregame("easy\ngo\n");
+  EXPECT_EQ(ponder_enabled, 0);
+  run_pregame("hard\ngo\n");
+  EXPECT_EQ(ponder_enabled, 1);
+}
+
+TEST(Pregame, FirstLegalMoveStartsTheGameWithTheEngineAsBlack) {
+  run_pregame("protover 2\nundo\ne2e5\n   e2e4\n");
+  EXPECT_EQ(engine_colour, 2);
+  EXPECT_EQ(board[84], EMPTY);
+  EXPECT_EQ(board[64], B_PAWN);
+  EXPECT_STREQ(opponent_move_text[1], "e2e4");
+  // Every line that was not a command entered the start position into the history.
+  EXPECT_EQ(history_count, 4);
+  EXPECT_STREQ(position_history[1], position_history[4]);
+}
+
+}  // namespace
+}  // namespace tolvane
