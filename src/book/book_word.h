@@ -9,7 +9,8 @@ constexpr int BOOK_WORD_CHARS = 63;  // characters of a word that take part in t
 
 // Reads the word at the start of text, up to its first space or its end, as a move into
 // from and to: an opponent castle code 1..4 in both for a castling spelling, squares for
-// a coordinate move, 0 and 0 for a word that is not a move. Sets promotion_piece from the
+// a coordinate move (a king's two-step included: castling is written with a castling
+// spelling), 0 and 0 for a word that is not a move. Sets promotion_piece from the
 // promotion letter, as the opponent's input does.
 void read_book_word(const char* text, int* from, int* to);
 
