@@ -32,7 +32,6 @@ struct EvalSide<White> {
   static bool sheltered(Square k) {
     return k == 21 || k == 22 || k == 31 || k == 32 || k == 27 || k == 28 || k == 37 || k == 38;
   }
-  static int count_enemy_attackers(Square s) { return count_attackers<Black>(s); }
 };
 
 template <>
@@ -50,7 +49,6 @@ struct EvalSide<Black> {
   static bool sheltered(Square k) {
     return k == 92 || k == 81 || k == 82 || k == 87 || k == 88 || k == 97;
   }
-  static int count_enemy_attackers(Square s) { return count_attackers<White>(s); }
 };
 
 // Counts gathered while the pieces are scored.
@@ -169,6 +167,34 @@ inline bool pawn_on_line(Square from, int step) {
   return false;
 }
 
+// Sums, over the two groups of squares, the number of distinct pieces of side A attacking each
+// square: the same totals as counting the attackers of every square one by one, in one walk
+// over A's list (a square listed twice is looked at once; gen_visited is left clear).
+template <Side A>
+inline void count_zone_attackers(Square king, const Square (&first)[5], const Square (&second)[3],
+                                 int& near, int& far) {
+  using Tr = SideTraits<A>;
+  Square* const end = Tr::pieces_end();
+  for (Square* e = Tr::pieces(); e != end; ++e) {
+    const Square a = *e;
+    if (gen_visited[a]) continue;
+    gen_visited[a] = 1;
+    const Piece p = board[a];
+    if (!(p & Tr::own_bit)) continue;
+    // The squares lie within two ranks and one file of the king: a pawn, knight or king
+    // further away than four ranks or three files reaches none of them.
+    if (p == Tr::pawn || p == Tr::knight || p == Tr::king) {
+      const int at = king * DISTANCE_STRIDE + a;
+      if (rank_distance[at] > 4 || file_distance[at] > 3) continue;
+    }
+    for (Square t : first)
+      if (piece_attacks<A>(p, a, t)) ++near;
+    for (Square t : second)
+      if (piece_attacks<A>(p, a, t)) ++far;
+  }
+  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+}
+
 // King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
 template <Side S>
 int king_safety(Square k) {
@@ -186,12 +212,11 @@ int king_safety(Square k) {
     if (!pawn_on_line<S>(k + fwd - 1, fwd) && !pawn_on_line<S>(k + fwd + 1, fwd)) penalty -= 36;
   }
   // Enemy attackers on the king's first ring (beside it and the rank ahead) and on the three
-  // squares two ranks ahead.
+  // squares two ranks ahead, each attacker counted once per square it attacks.
   const Square first_ring[5] = {k + 1, k - 1, k + fwd - 1, k + fwd, k + fwd + 1};
   const Square second_ring[3] = {k + 2 * fwd - 1, k + 2 * fwd, k + 2 * fwd + 1};
   int near = 0, far = 0;
-  for (Square t : first_ring) near += EvalSide<S>::count_enemy_attackers(t);
-  for (Square t : second_ring) far += EvalSide<S>::count_enemy_attackers(t);
+  count_zone_attackers<Tr::other>(k, first_ring, second_ring, near, far);
   penalty -= 12 * (near * near + far);
   return 5 * penalty;
 }
