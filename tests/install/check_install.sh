@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs a configured and built tree into a temporary prefix and builds its Debian package,
+# then checks that both hold the two programs, the manual page and the opening book and that
+# the page renders.
+#   tests/install/check_install.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: check_install.sh BUILD_DIR}
+fail() { echo "check_install: $*" >&2; exit 1; }
+
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/tolvane bin/tolvane-large share/man/man6/tolvane.6 share/man/man6/tolvane-large.6 \
+         share/tolvane/tolvbook.w share/tolvane/tolvbook.b share/tolvane/openings.txt; do
+  [ -s "$prefix/$f" ] || fail "cmake --install left no $f"
+done
+[ -x "$prefix/bin/tolvane" ] && [ -x "$prefix/bin/tolvane-large" ] || fail "programs not executable"
+
+# The page renders without complaint from the formatter.
+if command -v man >/dev/null; then
+  page=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/tolvane.6" 2>"$work/man.err")
+elif command -v groff >/dev/null; then
+  page=$(groff -man -Tutf8 -ww "$prefix/share/man/man6/tolvane.6" 2>"$work/man.err")
+else
+  page=""
+  echo "check_install: neither man nor groff is installed; the page is not rendered"
+fi
+if command -v man >/dev/null || command -v groff >/dev/null; then
+  [ ! -s "$work/man.err" ] || fail "the manual page has formatting problems: $(cat "$work/man.err")"
+  for section in NAME SYNOPSIS COMMANDS CLOCK OUTPUT FILES "EXIT STATUS" "FRONT ENDS"; do
+    grep -q "^$section" <<<"$page" || fail "the rendered page has no $section section"
+  done
+fi
+
+# The Debian package holds the same files under /usr.
+if command -v dpkg-deb >/dev/null; then
+  (cd "$build" && rm -f tolvane_*.deb && cpack -G DEB >/dev/null) || fail "cpack -G DEB failed"
+  deb=$(ls "$build"/tolvane_*.deb)
+  dpkg-deb -c "$deb" | awk '{ print $NF }' >"$work/files"
+  for f in usr/bin/tolvane usr/bin/tolvane-large usr/share/man/man6/tolvane.6 \
+           usr/share/tolvane/tolvbook.w usr/share/tolvane/tolvbook.b; do
+    grep -qx "./$f" "$work/files" || fail "the package has no /$f"
+  done
+  echo "check_install: $(basename "$deb") holds the programs, the page and the book"
+else
+  echo "check_install: dpkg-deb is not installed; the Debian package is not built"
+fi
+echo "check_install: install into a prefix passed"

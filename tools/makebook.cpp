@@ -1,0 +1,294 @@
+// tolvane-makebook: builds the named opening books "tolvbook.w" and "tolvbook.b" from a plain
+// list of opening lines with weights.
+//
+//   tolvane-makebook LIST [DIR]
+//
+// LIST holds one line of play per row: a whole-number weight, then the moves from the start
+// position in coordinate notation (e2e4, g8f6, e7e8q), White's first; castling is written as
+// the king's move (e1g1, e1c1, e8g8, e8c8). Blank rows and text after '#' are ignored.
+//
+// Every row is played twice on the engine's internal board, once with the engine playing White
+// and once with it playing Black (the board turned). Before each move of the engine the
+// position's key is taken with compute_hash_keys, so the book holds exactly the keys the engine
+// looks up at its turn. A book record is three lines: the low half of the key as a signed
+// number, the engine's move as the move reader takes it (coordinates, or OO / OOO for
+// castling), and the weight: the sum of the weights of all rows that play that move in that
+// position. Records come in the order in which rows first reach them.
+//
+// Every move is checked as the engine would check it: the engine's moves must be among the
+// moves its own generator gives (castling by the rights it still has and the castling test),
+// the opponent's among the generated Black moves or its castlings, and no move may leave the
+// mover's king attacked. A row with a bad move stops the build with its row number, so a typo
+// in the list never turns into a silently shortened book. The files go to DIR (default ".").
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/setup.h"
+#include "driver/startup.h"
+#include "hash/keys.h"
+#include "support/position.h"
+
+namespace tolvane {
+namespace {
+
+struct OpeningLine {
+  int row;                         // row number in the list, for messages
+  long weight;                     // weight of every move of the line
+  std::vector<std::string> moves;  // coordinate texts, White's first
+};
+
+struct BookRecord {
+  std::int32_t key;  // low half of the position key, as stored in the file
+  std::string move;  // the engine's move as written in the file
+  long weight;       // summed weight
+};
+
+// One book file under construction: records in order of first appearance, merged by
+// (key, move).
+struct BookFile {
+  std::vector<BookRecord> records;
+  std::map<std::pair<std::int32_t, std::string>, std::size_t> index;
+
+  void add(std::int32_t key, const std::string& move, long weight) {
+    const auto at = index.find({key, move});
+    if (at != index.end()) {
+      records[at->second].weight += weight;
+      return;
+    }
+    index.emplace(std::make_pair(key, move), records.size());
+    records.push_back({key, move, weight});
+  }
+};
+
+bool read_list(const char* path, std::vector<OpeningLine>& lines) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "tolvane-makebook: cannot read %s\n", path);
+    return false;
+  }
+  std::string text;
+  int row = 0;
+  while (std::getline(in, text)) {
+    ++row;
+    const std::size_t hash = text.find('#');
+    if (hash != std::string::npos) text.erase(hash);
+    std::istringstream words(text);
+    std::string first;
+    if (!(words >> first)) continue;
+    char* end = nullptr;
+    const long weight = std::strtol(first.c_str(), &end, 10);
+    if (*end != '\0' || weight < 1 || weight > 100000) {
+      std::fprintf(stderr, "%s:%d: the row must begin with a weight from 1 to 100000\n", path, row);
+      return false;
+    }
+    OpeningLine line{row, weight, {}};
+    for (std::string move; words >> move;) line.moves.push_back(move);
+    if (line.moves.empty()) {
+      std::fprintf(stderr, "%s:%d: no moves after the weight\n", path, row);
+      return false;
+    }
+    lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+// Reads "e2e4" or "e7e8q" into real files and ranks 1..8 and an optional promotion letter.
+bool parse_coordinates(const std::string& text, int& f1, int& r1, int& f2, int& r2, char& promote) {
+  if (text.size() != 4 && text.size() != 5) return false;
+  f1 = text[0] - 'a' + 1;
+  r1 = text[1] - '0';
+  f2 = text[2] - 'a' + 1;
+  r2 = text[3] - '0';
+  for (int v : {f1, r1, f2, r2})
+    if (v < 1 || v > 8) return false;
+  promote = text.size() == 5 ? text[4] : '\0';
+  return promote == '\0' || promote == 'q' || promote == 'r' || promote == 'b' || promote == 'n';
+}
+
+// True when (from, to) is among the moves the generator of the given side lists now.
+bool generated(bool engine_side, Square from, Square to) {
+  ply = 1;
+  rebuild_piece_lists();
+  if (engine_side) {
+    gen_white_moves();
+    for (int i = PLY_BLOCK; i <= move_top; ++i)
+      if (move_from[i] == from && move_to[i] == to) return true;
+  } else {
+    gen_black_moves();
+    for (int i = PLY_BLOCK; i <= black_move_top; ++i)
+      if (move_from[i] == from && move_to[i] == to) return true;
+  }
+  return false;
+}
+
+// True when the king of the side that just moved stands attacked.
+bool own_king_attacked(bool engine_side) {
+  rebuild_piece_lists();
+  ply = 1;
+  return engine_side ? black_attacks(white_king_sq) != 0 : white_attacks(black_king_sq) != 0;
+}
+
+// The engine's castling test: king and rook on their squares, the squares between empty, and
+// neither the king's square nor the squares it crosses attacked.
+bool engine_may_castle(int code) {
+  struct Shape {
+    Square king, rook;
+    Square empty[3];
+    Square crossed[3];
+  };
+  static constexpr Shape shapes[4] = {
+      {25, 28, {26, 27, 0}, {25, 26, 27}},   // CASTLE_WK
+      {25, 21, {24, 23, 22}, {25, 24, 23}},  // CASTLE_WQ
+      {24, 21, {23, 22, 0}, {24, 23, 22}},   // CASTLE_BK
+      {24, 28, {25, 26, 27}, {24, 25, 26}},  // CASTLE_BQ
+  };
+  const Shape& s = shapes[code - CASTLE_WK];
+  if (board[s.king] != W_KING || board[s.rook] != W_ROOK) return false;
+  for (Square e : s.empty)
+    if (e != 0 && board[e] != EMPTY) return false;
+  rebuild_piece_lists();
+  ply = 1;
+  for (Square q : s.crossed)
+    if (black_attacks(q)) return false;
+  return true;
+}
+
+// Plays one listed move on the internal board for engine colour `colour`. For the engine's
+// moves it first stores the position's key and the move in `book`. Returns false with a
+// message when the move is not legal.
+bool play_listed_move(const std::string& text, bool engine_side, int colour, long weight,
+                      BookFile& book, const char* list, int row) {
+  int f1, r1, f2, r2;
+  char promote;
+  if (!parse_coordinates(text, f1, r1, f2, r2, promote)) {
+    std::fprintf(stderr, "%s:%d: \"%s\" is not a move in coordinates\n", list, row, text.c_str());
+    return false;
+  }
+  const Square from = testing::internal_square(f1, r1, colour);
+  const Square to = testing::internal_square(f2, r2, colour);
+  const Piece mover = board[from];
+  const Piece own_king = engine_side ? W_KING : B_KING;
+  const bool castling =
+      mover == own_king && (f1 == 5) && (f2 == 3 || f2 == 7) && r1 == r2 && (r1 == 1 || r1 == 8);
+  auto illegal = [&](const char* why) {
+    std::fprintf(stderr, "%s:%d: %s (engine playing %s): %s\n", list, row, text.c_str(),
+                 colour == 1 ? "White" : "Black", why);
+    return false;
+  };
+
+  if (castling) {
+    const bool king_side = f2 == 7;
+    if (engine_side) {
+      const int code =
+          colour == 1 ? (king_side ? CASTLE_WK : CASTLE_WQ) : (king_side ? CASTLE_BK : CASTLE_BQ);
+      if ((castle_rights & (king_side ? 1 : 2)) == 0) return illegal("the right is gone");
+      if (!engine_may_castle(code)) return illegal("castling is not possible here");
+      compute_hash_keys();
+      book.add(static_cast<std::int32_t>(hash_key.lo), king_side ? "OO" : "OOO", weight);
+      make_castle(code);
+      castle_rights = 0;
+    } else {
+      // The opponent keeps no rights: its castling needs king, rook and empty squares only,
+      // and it is not to cross attacked squares in a sound line of play.
+      const Square rook_from = testing::internal_square(king_side ? 8 : 1, r1, colour);
+      const Square rook_to = testing::internal_square(king_side ? 6 : 4, r1, colour);
+      if (board[rook_from] != B_ROOK) return illegal("no rook to castle with");
+      const int step = rook_from > from ? 1 : -1;
+      for (Square s = from + step; s != rook_from; s += step)
+        if (board[s] != EMPTY) return illegal("castling is blocked");
+      rebuild_piece_lists();
+      ply = 1;
+      for (Square s = from; s != to + step; s += step)
+        if (white_attacks(s)) return illegal("the king would cross an attacked square");
+      board[to] = B_KING;
+      board[rook_to] = B_ROOK;
+      board[from] = EMPTY;
+      board[rook_from] = EMPTY;
+    }
+    rebuild_piece_lists();
+    return true;
+  }
+
+  if (!generated(engine_side, from, to)) return illegal("not a move the generator gives");
+  const bool pawn = mover == (engine_side ? W_PAWN : B_PAWN);
+  const bool last_rank = engine_side ? to > 90 : to < 31;
+  if (pawn && last_rank && promote != '\0' && promote != 'q')
+    return illegal("a line may promote to a queen only");
+  if (engine_side) {
+    compute_hash_keys();
+    book.add(static_cast<std::int32_t>(hash_key.lo), text.substr(0, 4), weight);
+    if (mover == W_KING) castle_rights = 0;
+    if (mover == W_ROOK && (from == 21 || from == 28)) {
+      const bool king_side_rook = (from == 28) == (colour == 1);
+      castle_rights &= king_side_rook ? ~1 : ~2;
+    }
+  }
+  make_move(from, to);  // promotes a pawn on the last rank to a queen
+  if (own_king_attacked(engine_side)) return illegal("it leaves the king in check");
+  return true;
+}
+
+bool build_book(const std::vector<OpeningLine>& lines, int colour, BookFile& book,
+                const char* list) {
+  for (const OpeningLine& line : lines) {
+    engine_colour = colour;
+    setup_board();
+    castle_rights = 3;
+    rebuild_piece_lists();
+    for (std::size_t i = 0; i < line.moves.size(); ++i) {
+      const bool white_to_move = i % 2 == 0;
+      const bool engine_side = white_to_move == (colour == 1);
+      if (!play_listed_move(line.moves[i], engine_side, colour, line.weight, book, list, line.row))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool write_book(const BookFile& book, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "tolvane-makebook: cannot write %s\n", path.c_str());
+    return false;
+  }
+  for (const BookRecord& r : book.records)
+    std::fprintf(out, "%ld\n%s\n%ld\n", static_cast<long>(r.key), r.move.c_str(), r.weight);
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+}  // namespace tolvane
+
+int main(int argc, char** argv) {
+  using namespace tolvane;
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: tolvane-makebook LIST [DIR]\n");
+    return 2;
+  }
+  std::vector<OpeningLine> lines;
+  if (!read_list(argv[1], lines)) return 1;
+  const std::string dir = argc == 3 ? argv[2] : ".";
+  testing::init_engine();
+  // Both books are built before either is written, so a bad row leaves no half-made pair.
+  const char* names[2] = {"tolvbook.w", "tolvbook.b"};
+  BookFile books[2];
+  for (int colour = 1; colour <= 2; ++colour)
+    if (!build_book(lines, colour, books[colour - 1], argv[1])) return 1;
+  for (int i = 0; i < 2; ++i) {
+    if (!write_book(books[i], dir + "/" + names[i])) return 1;
+    std::printf("%s: %zu records from %zu lines\n", names[i], books[i].records.size(),
+                lines.size());
+  }
+  return 0;
+}
