@@ -11,14 +11,13 @@ namespace tolvane {
 
 namespace {
 
-// What the evaluation of one side differs in besides the piece codes: the sign of its terms,
-// the rank it advances to, its seventh rank and its tables.
+// What the evaluation of one side differs in besides the piece codes and steps:
+// its seventh rank, where its open-file walk ends, its tables and its special squares.
 template <Side S>
 struct EvalSide;
 
 template <>
 struct EvalSide<White> {
-  static constexpr int sign = 1;
   static constexpr Square seventh_first = 81, seventh_last = 88;
   static constexpr Square open_file_end = 89;  // the open-file walk stops before rank 8
   static constexpr const SquareTable& knight_square = knight_square_white;
@@ -36,7 +35,6 @@ struct EvalSide<White> {
 
 template <>
 struct EvalSide<Black> {
-  static constexpr int sign = -1;
   static constexpr Square seventh_first = 31, seventh_last = 38;
   static constexpr Square open_file_end = 30;  // the open-file walk stops before rank 1
   static constexpr const SquareTable& knight_square = knight_square_black;
@@ -58,7 +56,8 @@ struct PieceCounts {
   bool queen = false;  // a queen of the side was seen
 };
 
-// Moves of the rook or bishop on s, counted in the next ply's block of the side's counter.
+// Moves of the rook or bishop on s, counted with the side's counter in the block of ply
+// (raised by evaluate, so the moves of the ply being searched stay untouched).
 template <Side S>
 inline int line_moves(Square s, const int (&steps)[4]) {
   int& top = SideTraits<S>::top();
@@ -159,7 +158,7 @@ int score_pieces(PieceCounts& counts) {
   return v;
 }
 
-// True when a pawn of this code stands on from, from + step, ... short of the side's rank 8.
+// True when a pawn of side S stands on from, from + step, ... short of the rank it promotes on.
 template <Side S>
 inline bool pawn_on_line(Square from, int step) {
   for (Square t = from; S == White ? t < 89 : t > 30; t += step)
