@@ -5,6 +5,8 @@
 
 #include "board/board.h"
 #include "board/setup.h"
+#include "book/book_compiler.h"
+#include "book/learn.h"
 #include "hash/keys.h"
 #include "search/search_state.h"
 
@@ -36,11 +38,15 @@ void play_one_game() {
   book_tries = 2;
   castle_rights = 3;
   move_number = 1;
+  // 7. The learning file of the colour played last.
+  read_learn_file();
   // 9-10. Distance tables, capture ordering and depth bonus.
   fill_game_tables();
   // 11. Start position and attack geometry.
   setup_board();
   init_attack_tables();
+  // 12. The compiled opening book of that colour, made from book.txt when it is missing.
+  compile_book();
   // 13.
   castle_rights = 3;
   // Until the command loop exists, read lines and end at end of input.
