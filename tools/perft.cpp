@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   int count = 0;
   if (divide) {
     count = testing::perft_divide(static_cast<int>(depth), first, moves, PLY_BLOCK);
-    nodes = 0;
+    nodes = depth == 0 ? 1 : 0;  // the position itself, when no move is made
     for (int i = 0; i < count && i < PLY_BLOCK; ++i) nodes += moves[i].nodes;
   } else {
     nodes = testing::perft(static_cast<int>(depth), first);
