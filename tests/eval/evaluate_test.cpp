@@ -82,6 +82,10 @@ TEST(Evaluate, PieceTermsWithoutQueens) {
   // Kings on e1 and e8 cancel (138 tenths each from the centre); each case adds pieces.
   const Case cases[] = {
       {"kings", "4k3/8/8/8/8/8/8/4K3", 0, 0},
+      // Without queens the kings are drawn to the centre: a1 costs 6 steps, e8 3.
+      {"king in the corner", "4k3/8/8/8/8/8/8/K7", -13, 13},
+      {"kings in the centre", "8/8/8/3k4/4K3/8/8/8", 0, 0},
+      {"king one step out", "8/8/8/3k4/8/4K3/8/8", -4, 4},
       // Knight square 96, outpost 150, proximity 12.
       {"knight e4", "4k3/8/8/8/4N3/8/8/4K3", 25, -25},
       // A Black pawn on d6 takes the outpost: knight 96 + 12; the pawn -170 isolated,
