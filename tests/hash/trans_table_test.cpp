@@ -41,6 +41,18 @@ class TransTable : public ::testing::Test {
   }
   static TransBucket& white_bucket() { return trans_table[(LO + 1) & TABLE_MASK]; }
   static TransBucket& black_bucket() { return trans_table[(LO + 2) & TABLE_MASK]; }
+  // The same operations for side 1 (White to move) or 2 (Black to move), window lower edge
+  // first; the Black store is handed its edges in its own order.
+  static void store(int side, std::uint32_t lo, int from, int to, int lower, int upper, int score) {
+    if (side == 1)
+      tt_store_white(lo, HI, from, to, lower, upper, score);
+    else
+      tt_store_black(lo, HI, from, to, upper, lower, score);
+  }
+  static Probe probe(int side, std::uint32_t lo = LO) {
+    return side == 1 ? probe_white(lo) : probe_black(lo);
+  }
+  static TransBucket& bucket(int side) { return side == 1 ? white_bucket() : black_bucket(); }
 };
 
 TEST_F(TransTable, ScoreClassifiedAgainstTheWindowForBothSides) {
@@ -115,78 +127,103 @@ TEST_F(TransTable, CastleCodeWrapsInTheSignedSquareField) {
 }
 
 TEST_F(TransTable, TooShallowEntryGivesItsMoveButNoScore) {
-  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
-  at_depth(4);
-  const Probe p = probe_white();
-  EXPECT_EQ(p.bound, 0);
-  EXPECT_EQ(p.score, -999);
-  EXPECT_EQ(p.from, 35);
-  EXPECT_EQ(p.to, 55);
-  at_depth(3);
-  EXPECT_EQ(probe_white().bound, BOUND_EXACT);
+  for (int side : {1, 2}) {
+    tt_clear();
+    at_depth(3);
+    store(side, LO, 35, 55, -10, 20, 5);
+    at_depth(4);
+    const Probe p = probe(side);
+    EXPECT_EQ(p.bound, 0) << "side " << side;
+    EXPECT_EQ(p.score, -999) << "side " << side;
+    EXPECT_EQ(p.from, 35) << "side " << side;
+    EXPECT_EQ(p.to, 55) << "side " << side;
+    at_depth(3);
+    EXPECT_EQ(probe(side).bound, BOUND_EXACT) << "side " << side;
+  }
 }
 
 TEST_F(TransTable, ShallowerStoreGoesToSlotOne) {
-  tt_store_white(LO, HI, 35, 55, -10, 20, 5);  // depth 3
-  at_depth(1);
-  tt_store_white(LO, HI, 36, 56, -10, 20, 15);
-  EXPECT_EQ(white_bucket().depth[0], 3);
-  EXPECT_EQ(white_bucket().score[0], 5);
-  EXPECT_EQ(white_bucket().depth[1], 1);
-  EXPECT_EQ(white_bucket().score[1], 15);
-  // Slot 0 is deep enough for the shallow probe and answers first.
-  const Probe p = probe_white();
-  EXPECT_EQ(p.score, 5);
-  EXPECT_EQ(p.from, 35);
-  // A store at equal depth replaces slot 0 and pushes its entry into slot 1.
-  at_depth(3);
-  tt_store_white(LO, HI, 37, 57, -10, 20, 9);
-  EXPECT_EQ(white_bucket().score[0], 9);
-  EXPECT_EQ(white_bucket().score[1], 5);
-  EXPECT_EQ(white_bucket().from_sq[1], 35);
+  for (int side : {1, 2}) {
+    tt_clear();
+    at_depth(3);
+    store(side, LO, 35, 55, -10, 20, 5);
+    at_depth(1);
+    store(side, LO, 36, 56, -10, 20, 15);
+    TransBucket& b = bucket(side);
+    EXPECT_EQ(b.depth[0], 3);
+    EXPECT_EQ(b.score[0], 5);
+    EXPECT_EQ(b.depth[1], 1);
+    EXPECT_EQ(b.score[1], 15);
+    // Slot 0 is deep enough for the shallow probe and answers first.
+    const Probe p = probe(side);
+    EXPECT_EQ(p.score, 5) << "side " << side;
+    EXPECT_EQ(p.from, 35) << "side " << side;
+    // A store at equal depth replaces slot 0 and pushes its entry into slot 1.
+    at_depth(3);
+    store(side, LO, 37, 57, -10, 20, 9);
+    EXPECT_EQ(b.score[0], 9);
+    EXPECT_EQ(b.score[1], 5);
+    EXPECT_EQ(b.from_sq[1], 35);
+    EXPECT_EQ(b.side[1], side);
+  }
 }
 
 TEST_F(TransTable, SlotOneAnswersWhenSlotZeroHoldsAnotherPosition) {
-  tt_store_white(LO ^ 0x80000000u, HI, 31, 41, -10, 20, 1);  // same bucket, other key, depth 3
-  at_depth(2);
-  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
-  EXPECT_EQ(probe_white().bound, BOUND_EXACT);
-  EXPECT_EQ(probe_white().from, 35);
-  // Too shallow now: slot 1's move still comes out.
-  at_depth(5);
-  const Probe p = probe_white();
-  EXPECT_EQ(p.bound, 0);
-  EXPECT_EQ(p.from, 35);
+  const std::uint32_t other = LO ^ 0x80000000u;  // same buckets, other position
+  for (int side : {1, 2}) {
+    tt_clear();
+    at_depth(3);
+    store(side, other, 31, 41, -10, 20, 1);
+    at_depth(2);
+    store(side, LO, 35, 55, -10, 20, 5);
+    EXPECT_EQ(probe(side).bound, BOUND_EXACT) << "side " << side;
+    EXPECT_EQ(probe(side).from, 35) << "side " << side;
+    // Too shallow now: slot 1's move still comes out.
+    at_depth(5);
+    const Probe p = probe(side);
+    EXPECT_EQ(p.bound, 0) << "side " << side;
+    EXPECT_EQ(p.from, 35) << "side " << side;
+  }
 }
 
 TEST_F(TransTable, ShallowProbePrefersSlotZeroMoveUnlessItHasNone) {
-  // Slot 0 without a move, slot 1 with one, both too shallow: slot 1's move is handed out.
-  tt_store_white(LO, HI, 0, 0, -10, 20, 5);  // depth 3, no move
-  at_depth(1);
-  tt_store_white(LO, HI, 36, 56, -10, 20, 5);
-  at_depth(6);
-  EXPECT_EQ(probe_white().from, 36);
-  // Once slot 0 has a move, it wins.
-  white_bucket().from_sq[0] = 35;
-  EXPECT_EQ(probe_white().from, 35);
+  for (int side : {1, 2}) {
+    // Slot 0 without a move, slot 1 with one, both too shallow: slot 1's move is handed out.
+    tt_clear();
+    at_depth(3);
+    store(side, LO, 0, 0, -10, 20, 5);
+    at_depth(1);
+    store(side, LO, 36, 56, -10, 20, 5);
+    at_depth(6);
+    EXPECT_EQ(probe(side).from, 36) << "side " << side;
+    // Once slot 0 has a move, it wins.
+    bucket(side).from_sq[0] = 35;
+    EXPECT_EQ(probe(side).from, 35) << "side " << side;
+  }
 }
 
 TEST_F(TransTable, StoreWithoutMoveKeepsTheMoveOfTheWrittenSlot) {
-  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
-  tt_store_white(LO, HI, 0, 0, -10, 20, -50);  // same depth: into slot 0
-  Probe p = probe_white();
-  EXPECT_EQ(p.bound, BOUND_UPPER);
-  EXPECT_EQ(p.from, 35);
-  EXPECT_EQ(p.to, 55);
-  // Into slot 1: a shallower store without a move keeps slot 1's own move, not slot 0's.
-  tt_store_black(LO, HI, 84, 64, 20, -10, 5);  // depth 3, slot 0
-  at_depth(1);
-  tt_store_black(LO, HI, 83, 63, 20, -10, 5);  // slot 1
-  tt_store_black(LO, HI, 0, 0, 20, -10, 40);   // slot 1 again
-  EXPECT_EQ(black_bucket().from_sq[1], 83);
-  EXPECT_EQ(black_bucket().to_sq[1], 63);
-  EXPECT_EQ(black_bucket().bound[1], BOUND_LOWER);
-  EXPECT_EQ(black_bucket().from_sq[0], 84);
+  for (int side : {1, 2}) {
+    tt_clear();
+    at_depth(3);
+    store(side, LO, 35, 55, -10, 20, 5);
+    store(side, LO, 0, 0, -10, 20, -50);  // same depth: into slot 0
+    Probe p = probe(side);
+    EXPECT_EQ(p.bound, BOUND_UPPER) << "side " << side;
+    EXPECT_EQ(p.from, 35) << "side " << side;
+    EXPECT_EQ(p.to, 55) << "side " << side;
+    // Into slot 1: a shallower store without a move keeps slot 1's own move, not slot 0's.
+    tt_clear();
+    store(side, LO, 84, 64, -10, 20, 5);  // depth 3, slot 0
+    at_depth(1);
+    store(side, LO, 83, 63, -10, 20, 5);  // slot 1
+    store(side, LO, 0, 0, -10, 20, 40);   // slot 1 again
+    TransBucket& b = bucket(side);
+    EXPECT_EQ(b.from_sq[1], 83) << "side " << side;
+    EXPECT_EQ(b.to_sq[1], 63) << "side " << side;
+    EXPECT_EQ(b.bound[1], BOUND_LOWER) << "side " << side;
+    EXPECT_EQ(b.from_sq[0], 84) << "side " << side;
+  }
 }
 
 TEST_F(TransTable, NothingStoredWhileTheSearchIsStopping) {
