@@ -7,12 +7,21 @@
 
 namespace tolvane {
 
-inline int horizon;                  // ply at which the full-width search stops
-inline int nodes;                    // nodes entered in the current search
-inline int in_check[MAX_PLIES];      // side to move at that ply is in check
-inline int null_done[MAX_PLIES];     // a null move made at that ply is being searched
+inline int horizon;                     // ply at which the full-width search stops
+inline int nodes;                       // nodes entered in the current search
+inline int in_check[MAX_PLIES];         // side to move at that ply is in check
+inline int null_done[MAX_PLIES];        // a null move made at that ply is being searched
 inline HashKey key_history[MAX_PLIES];  // hash_key at each ply of the current line; 1 is the root
-inline int best_from;                // the chosen move's from-square (0 = no legal move)
-inline int best_to;                  // the chosen move's to-square
+inline int best_from;                   // the chosen move's from-square (0 = no legal move)
+inline int best_to;                     // the chosen move's to-square
+
+inline int root_score;                      // score of the last completed iteration
+inline int root_alpha;                      // root window in force: lower edge
+inline int root_beta;                       // root window in force: upper edge
+inline int root_material[MOVE_STACK_SIZE];  // per root slot: material balance before the move
+
+// Deepest iteration the thinking driver completes, counted as printed (horizon - 1).
+constexpr int MAX_SEARCH_DEPTH = 49;
+inline int depth_limit = MAX_SEARCH_DEPTH;  // lowered only by tests and tools
 
 }  // namespace tolvane

@@ -1,0 +1,44 @@
+#include "protocol/search_poll.h"
+
+#include <chrono>
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "driver/startup.h"
+#include "protocol/clock.h"
+
+namespace tolvane {
+
+namespace {
+
+// On the engine's own time: every 16th call reads the clock, adds what has passed once it
+// exceeds 100 ms, and stops the search past the cap or twice the move's target.
+void keep_search_clock() {
+  if (poll_counter == 0) {
+    const long long t = read_clock_ms();
+    if (t < clock_mark) {
+      clock_mark = t;
+    } else if (t - clock_mark > 100) {
+      elapsed += (t - clock_mark) * 0.001;
+      clock_mark = t;
+      if (elapsed > time_cap || elapsed > 2 * move_target) search_stop = 1;
+    }
+  }
+  poll_counter = static_cast<std::uint8_t>(poll_counter + 16);
+}
+
+}  // namespace
+
+long long read_clock_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void poll_during_search() {
+  gen_white_quiet();
+  if (pondering == 0) {
+    keep_search_clock();
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,642 @@
+#include "search/alphabeta.h"
+
+#include <cstdint>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/captures.h"
+#include "board/exchange.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/setup.h"
+#include "book/learn.h"
+#include "driver/history.h"
+#include "driver/startup.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "hash/keys.h"
+#include "hash/trans_table.h"
+#include "protocol/search_poll.h"
+#include "search/ordering.h"
+#include "search/pick_best.h"
+#include "search/quiesce.h"
+#include "search/search_state.h"
+
+namespace tolvane {
+
+namespace {
+
+// True when the current position occurred 4, 6, ... plies before ply `at` on this line.
+inline bool repeats_on_line(int at) {
+  for (int i = at - 4; i > 0; i -= 2)
+    if (key_history[i] == hash_key) return true;
+  return false;
+}
+
+// The null move's endgame safeguard: side S has a piece other than pawns and king, and
+// either those pieces are worth more than a rook or the remaining depth is at most 9.
+template <Side S>
+bool null_move_material(int d) {
+  using Tr = SideTraits<S>;
+  bool found = false;
+  int sum = 0;
+  for (const Square* e = Tr::pieces(); e != Tr::pieces_end(); ++e) {
+    const Piece p = board[*e];
+    if ((p & Tr::own_bit) && p != Tr::pawn && p != Tr::king) {
+      found = true;
+      sum += piece_value[p];
+    }
+  }
+  return found && (sum > piece_value[Tr::rook] || d <= 9);
+}
+
+// A remembered move comes from the table's 8-bit fields: only playing-square values are
+// looked at on the board.
+inline bool on_board(int from, int to) { return from >= 21 && from <= 98 && to >= 21 && to <= 98; }
+
+// Material gain of a pawn promotion for the side's pawn reaching its last rank.
+inline int white_promotion_gain(Piece p, Square to) {
+  return p == W_PAWN && to > 90 ? piece_value[W_QUEEN] - piece_value[W_PAWN] : 0;
+}
+inline int black_promotion_gain(Piece p, Square to) {
+  return p == B_PAWN && to < 31 ? piece_value[B_PAWN] - piece_value[B_QUEEN] : 0;
+}
+
+}  // namespace
+
+int search_white(int alpha, int beta, int material) {
+  // 1. Ply limit.
+  if (ply > 60) return beta;
+  // 2. Enter the node.
+  ++nodes;
+  white_takes_king = 0;
+  black_takes_king = 0;
+  ++ply;
+  pv_from[ply][0] = 0;
+  int ext = 0;
+  auto leave = [&](int v) {
+    horizon -= ext;
+    --ply;
+    return v;
+  };
+
+  // 3. Black left its king in check: the position is illegal.
+  if (in_check[ply - 1] == 1 && white_attacks(black_king_sq)) return leave(10000 - 7 * ply);
+
+  // 4. Repetition on the current line.
+  const HashKey entry_key = hash_key;
+  key_history[ply] = hash_key;
+  in_check[ply] = 0;
+  if (repeats_on_line(ply)) {
+    tt_forget_white(hash_key.lo, hash_key.hi);
+    tt_forget_black(key_history[ply - 1].lo, key_history[ply - 1].hi);
+    return leave(0);
+  }
+
+  // 5. Check, and its extension unless far behind in material.
+  int no_move_yet = 1;
+  if (null_done[ply - 1] == 0 && black_attacks(white_king_sq)) {
+    in_check[ply] = 1;
+    no_move_yet = 0;
+    ++horizon;
+    ext = 1;
+    if (material < -500) {
+      --horizon;
+      ext = 0;
+    }
+  }
+  const int d = horizon - ply;
+
+  // 6. Static cut-offs.
+  if (d == 0 && material - 200 >= beta) return leave(material);
+  if (in_check[ply] == 0 && null_done[ply - 1] == 0) {
+    if ((d == 1 && material - 200 >= beta) || (d == 2 && material - 500 >= beta) ||
+        (d == 3 && material - 900 >= beta))
+      return leave(material);
+  }
+
+  // 7. A remembered root result of enough depth.
+  {
+    int remembered = 0;
+    if (probe_learning(d, &remembered)) return leave(remembered);
+  }
+
+  // 8. Transposition table.
+  const int alpha0 = alpha;
+  int hash_from = 0, hash_to = 0;
+  {
+    int score = 0;
+    switch (tt_probe_white(hash_key.lo, hash_key.hi, score, hash_from, hash_to)) {
+      case BOUND_EXACT:
+        return leave(score);
+      case BOUND_LOWER:
+        if (score >= beta) return leave(score);
+        if (score > alpha) alpha = score;
+        break;
+      case BOUND_UPPER:
+        if (score <= alpha) return leave(score);
+        if (score < beta) beta = score;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // 9. Enhanced transposition cut-off: a child already known to reach beta.
+  if (d >= 5) {
+    gen_white_moves();
+    if (white_takes_king) return leave(10000 - 7 * ply);
+    const int last = move_top;
+    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_move<White>(move_from[i], move_to[i]);
+      ++nodes;
+      int value = -32000;
+      if (repeats_on_line(ply + 1)) {
+        value = 0;
+      } else {
+        const int extra = white_attacks(black_king_sq);
+        ++ply;
+        horizon += extra;
+        int score = 0, f = 0, t = 0;
+        const int bound = tt_probe_black(hash_key.lo, hash_key.hi, score, f, t);
+        --ply;
+        horizon -= extra;
+        if (bound == BOUND_EXACT || (bound == BOUND_LOWER && score >= beta) ||
+            (bound == BOUND_UPPER && score <= alpha))
+          value = score;
+      }
+      unmake_move<White>(u);
+      if (value >= beta) return leave(value);
+    }
+  }
+
+  // 10. Stand pat at the horizon.
+  if (d == 0) {
+    if (material - 200 >= beta) return leave(material);
+    if (material + 200 > alpha) {
+      const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+      if (s >= beta) return leave(s);
+      if (s > alpha) alpha = s;
+    }
+  }
+
+  // 11. Null move: Black moves twice.
+  if (null_done[ply - 1] == 0 && in_check[ply] == 0 && d >= 2 &&
+      (endgame_flag == 0 || null_move_material<White>(d))) {
+    const int r_plies = d >= 6 ? 3 : 2;
+    null_done[ply] = 1;
+    horizon -= r_plies;
+    const int r = d - r_plies >= 1 ? search_black(beta, beta - 1, material)
+                                   : quiesce_black(beta, beta - 1, material);
+    null_done[ply] = 0;
+    horizon += r_plies;
+    if (r >= beta) return leave(r);
+  }
+
+  int best_f = 0, best_t = 0;
+  // The common update after a searched move; true on a cut-off (the caller returns s).
+  auto raise = [&](int from, int to, int s, bool quiet, bool write_killer) {
+    if (s <= alpha) return false;
+    alpha = s;
+    if (quiet) {
+      if (write_killer) {
+        killer_from[ply] = from;
+        killer_to[ply] = to;
+      }
+      credit_history(from, to, d);
+    }
+    if (s >= beta) {
+      tt_store_white(hash_key.lo, hash_key.hi, from, to, alpha0, beta, s);
+      return true;
+    }
+    update_pv(from, to);
+    best_f = from;
+    best_t = to;
+    return false;
+  };
+  auto legal_so_far = [&] {
+    if (no_move_yet == 1 && !black_attacks(white_king_sq)) no_move_yet = 0;
+  };
+
+  // 12. Hash move.
+  if (on_board(hash_from, hash_to) && (board[hash_from] & WHITE_BIT) &&
+      !(board[hash_to] & WHITE_BIT) && white_move_check(hash_from, hash_to)) {
+    if (white_takes_king) return leave(10000 - 7 * ply);
+    const Piece p = board[hash_from];
+    const Piece c = board[hash_to];
+    const MoveUndo u = make_move<White>(hash_from, hash_to);
+    const int m = material + piece_value[c] + white_promotion_gain(p, hash_to);
+    int s;
+    if (d > 0) {
+      s = search_black(beta, alpha, m);
+      legal_so_far();
+    } else {
+      s = m + 200 > alpha ? quiesce_black(beta, alpha, m) : m;
+    }
+    unmake_move<White>(u);
+    if (raise(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
+  }
+
+  // 13. Captures and promotions.
+  gen_white_captures();
+  if (white_takes_king) return leave(10000 - 7 * ply);
+  {
+    const int last = move_top;
+    for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+      const int i = pick_best(last);
+      const int f = move_from[i], t = move_to[i];
+      if (f == hash_from && t == hash_to) continue;
+      const Piece p = board[f];
+      const Piece c = board[t];
+      const MoveUndo u = make_move<White>(f, t);
+      const int m = material + piece_value[c] + white_promotion_gain(p, t);
+      int s;
+      if (d > 0) {
+        s = search_black(beta, alpha, m);
+        legal_so_far();
+      } else {
+        if (m + 200 <= alpha) {
+          unmake_move<White>(u);
+          break;
+        }
+        if (exchange_value[c] < exchange_value[p] && !(p == W_PAWN && t > 90) &&
+            exchange_black(1, -1, exchange_value[c], t) < 0) {
+          unmake_move<White>(u);
+          continue;
+        }
+        s = quiesce_black(beta, alpha, m);
+      }
+      unmake_move<White>(u);
+      if (raise(f, t, s, false, true)) return leave(s);
+    }
+  }
+
+  if (d > 0) {
+    // 14. Killer, if it is still a quiet move of a White piece.
+    int killer_f = 0, killer_t = 0;
+    const int kf = killer_from[ply], kt = killer_to[ply];
+    if (kf != 0 && board[kt] == EMPTY && kf != hash_from && kt != hash_to &&
+        (board[kf] & WHITE_BIT)) {
+      gen_from = kf;
+      white_takes_king = 0;
+      move_top = ply * PLY_BLOCK;
+      quiet_white_piece();
+      bool found = false;
+      for (int i = ply * PLY_BLOCK; i < move_top; ++i)
+        if (move_to[i] == kt) found = true;
+      if (found) {
+        const MoveUndo u = make_move<White>(kf, kt);
+        const int s = search_black(beta, alpha, material);
+        legal_so_far();
+        unmake_move<White>(u);
+        killer_f = kf;
+        killer_t = kt;
+        if (raise(kf, kt, s, true, false)) return leave(s);
+      }
+    }
+
+    // 15. The engine's castlings, king side first.
+    if (castle_rights != 0) {
+      const int codes[2] = {engine_colour == 1 ? CASTLE_WK : CASTLE_BK,
+                            engine_colour == 1 ? CASTLE_WQ : CASTLE_BQ};
+      for (const int code : codes) {
+        if (!can_castle(code)) continue;
+        make_castle(code);
+        compute_hash_keys();
+        const int s = search_black(beta, alpha, material);
+        legal_so_far();
+        unmake_castle(code);
+        hash_key = entry_key;
+        if (s > alpha) {
+          killer_from[ply] = code;
+          killer_to[ply] = code;
+          alpha = s;
+          if (s >= beta) {
+            tt_store_white(hash_key.lo, hash_key.hi, code, code, alpha0, beta, s);
+            return leave(s);
+          }
+          update_pv(code, code);
+          best_f = code;
+          best_t = code;
+        }
+      }
+    }
+
+    // 16. Quiet moves, generated by the poll, with futility pruning and late-move reductions.
+    poll_during_search();
+    const bool prune = ((d == 1 || d == 2) && material <= alpha - 200) ||
+                       (d == 3 && material <= alpha - 500) || (d == 4 && material <= alpha - 900);
+    if (prune) no_move_yet = 0;
+    const int base = ply * PLY_BLOCK;
+    const int last = move_top;
+    for (int i = base; i <= last; ++i) {
+      const int k = pick_best(last);
+      const int f = move_from[k], t = move_to[k];
+      if (prune && cannot_check(board[f], t, black_king_sq)) continue;
+      if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
+      const int h = history[f * 128 + t];
+      const MoveUndo u = make_move<White>(f, t);
+      int s;
+      if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
+          !(alpha == root_alpha && beta == root_beta)) {
+        const int r_plies = h >= 1600 ? 1 : 2;
+        horizon -= r_plies;
+        s = search_black(beta, alpha, material);
+        horizon += r_plies;
+        if (s > alpha) s = search_black(beta, alpha, material);
+      } else {
+        s = search_black(beta, alpha, material);
+      }
+      legal_so_far();
+      unmake_move<White>(u);
+      if (raise(f, t, s, true, true)) return leave(s);
+      if (search_stop != 0) break;
+    }
+  }
+
+  // 17. Material that cannot win, stalemate, and the store.
+  if (in_check[ply] == 0 && endgame_flag == 1) {
+    const int v = material_verdict();
+    if (v == 1) return leave(0);
+    if (v == 2 && alpha > 0) alpha = 0;
+    if (v == 3 && alpha < 0) alpha = 0;
+  }
+  if (no_move_yet == 1 && d > 0 && in_check[ply] == 0) return leave(0);
+  if (alpha == alpha0) best_f = best_t = 0;
+  tt_store_white(hash_key.lo, hash_key.hi, best_f, best_t, alpha0, beta, alpha);
+  return leave(alpha);
+}
+
+int search_black(int beta, int alpha, int material) {
+  // 1. Ply limit.
+  if (ply > 60) return alpha;
+  // 2. Enter the node.
+  ++nodes;
+  white_takes_king = 0;
+  black_takes_king = 0;
+  ++ply;
+  pv_from[ply][0] = 0;
+  int ext = 0;
+  auto leave = [&](int v) {
+    horizon -= ext;
+    --ply;
+    return v;
+  };
+
+  // 3. White left its king in check: the position is illegal.
+  if (in_check[ply - 1] == 1 && black_attacks(white_king_sq)) return leave(7 * ply - 20000);
+
+  // 4. Repetition on the current line.
+  key_history[ply] = hash_key;
+  in_check[ply] = 0;
+  if (repeats_on_line(ply)) {
+    tt_forget_black(hash_key.lo, hash_key.hi);
+    tt_forget_white(key_history[ply - 1].lo, key_history[ply - 1].hi);
+    return leave(0);
+  }
+
+  // 5. Check, and its extension unless far ahead in material.
+  int no_move_yet = 1;
+  if (null_done[ply - 1] == 0 && white_attacks(black_king_sq)) {
+    in_check[ply] = 1;
+    no_move_yet = 0;
+    ++horizon;
+    ext = 1;
+    if (material > 500) {
+      --horizon;
+      ext = 0;
+    }
+  }
+  const int d = horizon - ply;
+
+  // 6. Static cut-offs.
+  if (d == 0 && material + 200 <= alpha) return leave(material);
+  if (in_check[ply] == 0 && null_done[ply - 1] == 0) {
+    if ((d == 1 && material + 200 <= alpha) || (d == 2 && material + 500 <= alpha) ||
+        (d == 3 && material + 900 <= alpha))
+      return leave(material);
+  }
+
+  // 7. (The learning table answers White-to-move positions only.)
+
+  // 8. Transposition table.
+  const int alpha0 = beta;
+  int hash_from = 0, hash_to = 0;
+  {
+    int score = 0;
+    switch (tt_probe_black(hash_key.lo, hash_key.hi, score, hash_from, hash_to)) {
+      case BOUND_EXACT:
+        return leave(score);
+      case BOUND_UPPER:
+        if (score <= alpha) return leave(score);
+        if (score < beta) beta = score;
+        break;
+      case BOUND_LOWER:
+        if (score >= beta) return leave(score);
+        if (score > alpha) alpha = score;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // 9. Enhanced transposition cut-off: a child already known to stay at or below alpha.
+  if (d >= 5) {
+    gen_black_moves();
+    if (black_takes_king) return leave(7 * ply - 20000);
+    const int last = black_move_top;
+    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_move<Black>(move_from[i], move_to[i]);
+      ++nodes;
+      int value = 32000;
+      if (repeats_on_line(ply + 1)) {
+        value = 0;
+      } else {
+        const int extra = black_attacks(white_king_sq);
+        ++ply;
+        horizon += extra;
+        int score = 0, f = 0, t = 0;
+        const int bound = tt_probe_white(hash_key.lo, hash_key.hi, score, f, t);
+        --ply;
+        horizon -= extra;
+        if (bound == BOUND_EXACT || (bound == BOUND_UPPER && score <= alpha) ||
+            (bound == BOUND_LOWER && score >= beta))
+          value = score;
+      }
+      unmake_move<Black>(u);
+      if (value <= alpha) return leave(value);
+    }
+  }
+
+  // 10. Stand pat at the horizon.
+  if (d == 0) {
+    if (material + 200 <= alpha) return leave(material);
+    if (material - 200 < beta) {
+      const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+      if (s <= alpha) return leave(s);
+      if (s < beta) beta = s;
+    }
+  }
+
+  // 11. Null move: White moves twice.
+  if (null_done[ply - 1] == 0 && in_check[ply] == 0 && d >= 2 &&
+      (endgame_flag == 0 || null_move_material<Black>(d))) {
+    const int r_plies = d >= 6 ? 3 : 2;
+    null_done[ply] = 1;
+    horizon -= r_plies;
+    const int r = d - r_plies >= 1 ? search_white(alpha, alpha + 1, material)
+                                   : quiesce_white(alpha, alpha + 1, material);
+    null_done[ply] = 0;
+    horizon += r_plies;
+    if (r <= alpha) return leave(r);
+  }
+
+  int best_f = 0, best_t = 0;
+  // The common update after a searched move; true on a cut-off (the caller returns s).
+  auto lower = [&](int from, int to, int s, bool quiet, bool write_killer) {
+    if (s >= beta) return false;
+    beta = s;
+    if (quiet) {
+      if (write_killer) {
+        killer_from[ply] = from;
+        killer_to[ply] = to;
+      }
+      credit_history(from, to, d);
+    }
+    if (s <= alpha) {
+      tt_store_black(hash_key.lo, hash_key.hi, from, to, alpha0, alpha, s);
+      return true;
+    }
+    update_pv(from, to);
+    best_f = from;
+    best_t = to;
+    return false;
+  };
+  auto legal_so_far = [&] {
+    if (no_move_yet == 1 && !white_attacks(black_king_sq)) no_move_yet = 0;
+  };
+
+  // 12. Hash move.
+  if (on_board(hash_from, hash_to) && black_move_check(hash_from, hash_to)) {
+    if (black_takes_king) return leave(7 * ply - 20000);
+    const Piece p = board[hash_from];
+    const Piece c = board[hash_to];
+    const MoveUndo u = make_move<Black>(hash_from, hash_to);
+    const int m = material - piece_value[c] + black_promotion_gain(p, hash_to);
+    int s;
+    if (d > 0) {
+      s = search_white(alpha, beta, m);
+      legal_so_far();
+    } else {
+      s = m - 200 < beta ? quiesce_white(alpha, beta, m) : m;
+    }
+    unmake_move<Black>(u);
+    if (lower(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
+  }
+
+  // 13. Captures and promotions.
+  gen_black_captures();
+  if (black_takes_king) return leave(7 * ply - 20000);
+  {
+    const int last = black_move_top;
+    for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+      const int i = pick_best(last);
+      const int f = move_from[i], t = move_to[i];
+      if (f == hash_from && t == hash_to) continue;
+      const Piece p = board[f];
+      const Piece c = board[t];
+      const MoveUndo u = make_move<Black>(f, t);
+      const int m = material - piece_value[c] + black_promotion_gain(p, t);
+      int s;
+      if (d > 0) {
+        s = search_white(alpha, beta, m);
+        legal_so_far();
+      } else {
+        if (m - 200 >= beta) {
+          unmake_move<Black>(u);
+          break;
+        }
+        if (exchange_value[c] < exchange_value[p] && !(p == B_PAWN && t < 29) &&
+            exchange_white(-1, 1, -exchange_value[c], t) > 0) {
+          unmake_move<Black>(u);
+          continue;
+        }
+        s = quiesce_white(alpha, beta, m);
+      }
+      unmake_move<Black>(u);
+      if (lower(f, t, s, false, true)) return leave(s);
+    }
+  }
+
+  if (d > 0) {
+    // 14. Killer, if it is still a quiet move of a Black piece.
+    int killer_f = 0, killer_t = 0;
+    const int kf = killer_from[ply], kt = killer_to[ply];
+    if (kf != 0 && board[kt] == EMPTY && kf != hash_from && kt != hash_to &&
+        (board[kf] & BLACK_BIT)) {
+      gen_from = kf;
+      black_takes_king = 0;
+      black_move_top = ply * PLY_BLOCK;
+      quiet_black_piece();
+      bool found = false;
+      for (int i = ply * PLY_BLOCK; i < black_move_top; ++i)
+        if (move_to[i] == kt) found = true;
+      if (found) {
+        const MoveUndo u = make_move<Black>(kf, kt);
+        const int s = search_white(alpha, beta, material);
+        legal_so_far();
+        unmake_move<Black>(u);
+        killer_f = kf;
+        killer_t = kt;
+        if (lower(kf, kt, s, true, false)) return leave(s);
+      }
+    }
+
+    // 15. (Black never castles inside the search.)
+
+    // 16. Quiet moves, with futility pruning and late-move reductions.
+    gen_black_quiet();
+    const bool prune = ((d == 1 || d == 2) && material >= beta + 200) ||
+                       (d == 3 && material >= beta + 500) || (d == 4 && material >= beta + 900);
+    if (prune) no_move_yet = 0;
+    const int base = ply * PLY_BLOCK;
+    const int last = black_move_top;
+    for (int i = base; i <= last; ++i) {
+      const int k = pick_best(last);
+      const int f = move_from[k], t = move_to[k];
+      if (prune && cannot_check(board[f], t, white_king_sq)) continue;
+      if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
+      const int h = history[f * 128 + t];
+      const MoveUndo u = make_move<Black>(f, t);
+      int s;
+      if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
+          !(beta == root_beta && alpha == root_alpha)) {
+        const int r_plies = h >= 1600 ? 1 : 2;
+        horizon -= r_plies;
+        s = search_white(alpha, beta, material);
+        horizon += r_plies;
+        if (s < beta) s = search_white(alpha, beta, material);
+      } else {
+        s = search_white(alpha, beta, material);
+      }
+      legal_so_far();
+      unmake_move<Black>(u);
+      if (lower(f, t, s, true, true)) return leave(s);
+      if (search_stop != 0) break;
+    }
+  }
+
+  // 17. Material that cannot win, stalemate, and the store.
+  if (in_check[ply] == 0 && endgame_flag == 1) {
+    const int v = material_verdict();
+    if (v == 1) return leave(0);
+    if (v == 2 && beta > 0) beta = 0;
+    if (v == 3 && beta < 0) beta = 0;
+  }
+  if (no_move_yet == 1 && d > 0 && in_check[ply] == 0) return leave(0);
+  if (beta == alpha0) best_f = best_t = 0;
+  tt_store_black(hash_key.lo, hash_key.hi, best_f, best_t, alpha0, alpha, beta);
+  return leave(beta);
+}
+
+}  // namespace tolvane

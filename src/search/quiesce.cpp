@@ -1,0 +1,170 @@
+#include "search/quiesce.h"
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/captures.h"
+#include "board/exchange.h"
+#include "board/make_move.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
+#include "hash/keys.h"
+#include "hash/trans_table.h"
+#include "search/ordering.h"
+#include "search/pick_best.h"
+#include "search/search_state.h"
+
+namespace tolvane {
+
+int quiesce_white(int alpha, int beta, int material) {
+  // 1. Ply limit.
+  if (ply > 60) return beta;
+  // 2. Enter.
+  ++ply;
+  pv_from[ply][0] = 0;
+  auto leave = [](int v) {
+    --ply;
+    return v;
+  };
+  // 3. Black, in check before its move, left its king attacked.
+  if (in_check[ply - 1] == 1 && white_attacks(black_king_sq)) return leave(10000 - 7 * ply);
+  // 4. A quiescence node never tests or extends for check.
+  ++nodes;
+  in_check[ply] = 0;
+  // 5. Far above the window.
+  if (material - 200 >= beta) return leave(material);
+  // 6. Table answers; the stored move is not used.
+  {
+    int score = 0, f = 0, t = 0;
+    switch (tt_probe_white(hash_key.lo, hash_key.hi, score, f, t)) {
+      case BOUND_EXACT:
+        return leave(score);
+      case BOUND_LOWER:
+        if (score >= beta) return leave(score);
+        if (score > alpha) alpha = score;
+        break;
+      case BOUND_UPPER:
+        if (score <= alpha) return leave(score);
+        if (score < beta) beta = score;
+        break;
+      default:
+        break;
+    }
+  }
+  // 7. Stand pat, when the material is near enough to the window.
+  if (material + 200 > alpha) {
+    const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+    if (s >= beta) return leave(s);
+    if (s > alpha) alpha = s;
+  }
+  // 8. Captures and promotions.
+  gen_white_captures();
+  if (white_takes_king) return leave(10000 - 7 * ply);
+  // 9. In capture order.
+  const int last = move_top;
+  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+    const int i = pick_best(last);
+    const int f = move_from[i], t = move_to[i];
+    const Piece p = board[f];
+    const Piece c = board[t];
+    const bool promotes = p == W_PAWN && t > 90;
+    const MoveUndo u = make_move<White>(f, t);
+    const int m =
+        material + piece_value[c] + (promotes ? piece_value[W_QUEEN] - piece_value[W_PAWN] : 0);
+    if (m + 200 <= alpha) {
+      unmake_move<White>(u);
+      break;
+    }
+    if (exchange_value[c] < exchange_value[p] && !promotes &&
+        exchange_black(1, -1, exchange_value[c], t) < 0) {
+      unmake_move<White>(u);
+      continue;
+    }
+    const int s = quiesce_black(beta, alpha, m);
+    unmake_move<White>(u);
+    if (s > alpha) {
+      alpha = s;
+      if (s >= beta) return leave(s);
+      update_pv(f, t);
+    }
+  }
+  // 10.
+  return leave(alpha);
+}
+
+int quiesce_black(int beta, int alpha, int material) {
+  // 1. Ply limit.
+  if (ply > 60) return alpha;
+  // 2. Enter.
+  ++ply;
+  pv_from[ply][0] = 0;
+  auto leave = [](int v) {
+    --ply;
+    return v;
+  };
+  // 3. White, in check before its move, left its king attacked.
+  if (in_check[ply - 1] == 1 && black_attacks(white_king_sq)) return leave(7 * ply - 20000);
+  // 4.
+  ++nodes;
+  in_check[ply] = 0;
+  // 5. Far below the window.
+  if (material + 200 <= alpha) return leave(material);
+  // 6. Table answers.
+  {
+    int score = 0, f = 0, t = 0;
+    switch (tt_probe_black(hash_key.lo, hash_key.hi, score, f, t)) {
+      case BOUND_EXACT:
+        return leave(score);
+      case BOUND_UPPER:
+        if (score <= alpha) return leave(score);
+        if (score < beta) beta = score;
+        break;
+      case BOUND_LOWER:
+        if (score >= beta) return leave(score);
+        if (score > alpha) alpha = score;
+        break;
+      default:
+        break;
+    }
+  }
+  // 7. Stand pat.
+  if (material - 200 < beta) {
+    const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+    if (s <= alpha) return leave(s);
+    if (s < beta) beta = s;
+  }
+  // 8. Captures and promotions.
+  gen_black_captures();
+  if (black_takes_king) return leave(7 * ply - 20000);
+  // 9.
+  const int last = black_move_top;
+  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+    const int i = pick_best(last);
+    const int f = move_from[i], t = move_to[i];
+    const Piece p = board[f];
+    const Piece c = board[t];
+    const bool promotes = p == B_PAWN && t < 31;
+    const MoveUndo u = make_move<Black>(f, t);
+    const int m =
+        material - piece_value[c] + (promotes ? piece_value[B_PAWN] - piece_value[B_QUEEN] : 0);
+    if (m - 200 >= beta) {
+      unmake_move<Black>(u);
+      break;
+    }
+    if (exchange_value[c] < exchange_value[p] && !(p == B_PAWN && t < 29) &&
+        exchange_white(-1, 1, -exchange_value[c], t) > 0) {
+      unmake_move<Black>(u);
+      continue;
+    }
+    const int s = quiesce_white(alpha, beta, m);
+    unmake_move<Black>(u);
+    if (s < beta) {
+      beta = s;
+      if (s <= alpha) return leave(s);
+      update_pv(f, t);
+    }
+  }
+  // 10.
+  return leave(beta);
+}
+
+}  // namespace tolvane

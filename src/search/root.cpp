@@ -1,0 +1,250 @@
+#include "search/root.h"
+
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/make_move.h"
+#include "board/setup.h"
+#include "book/learn.h"
+#include "driver/history.h"
+#include "driver/startup.h"
+#include "eval/evaluate.h"
+#include "hash/keys.h"
+#include "search/alphabeta.h"
+#include "search/ordering.h"
+#include "search/search_state.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr int ROOT_FIRST = PLY_BLOCK;  // slot of the first root move
+
+// A root move as played on the board: the undo record of an ordinary move, or the castle
+// code and the key to restore after a castling.
+struct RootMove {
+  int from, to;
+  Piece captured;
+  MoveUndo undo;
+  HashKey saved_key;
+};
+
+RootMove play_root_move(int slot) {
+  RootMove r{move_from[slot], move_to[slot], EMPTY, {}, hash_key};
+  if (r.from > 128) {
+    make_castle(r.from);
+    compute_hash_keys();
+  } else {
+    r.captured = board[r.to];
+    r.undo = make_move<White>(r.from, r.to);
+  }
+  return r;
+}
+
+void take_back_root_move(const RootMove& r) {
+  if (r.from > 128) {
+    unmake_castle(r.from);
+    hash_key = r.saved_key;
+  } else {
+    unmake_move<White>(r.undo);
+  }
+}
+
+// The last root slot, handed over by the driver in move_top.
+inline int root_last() { return move_top; }
+
+void swap_slots(int a, int b) {
+  int t = move_from[a];
+  move_from[a] = move_from[b];
+  move_from[b] = t;
+  t = move_to[a];
+  move_to[a] = move_to[b];
+  move_to[b] = t;
+  t = move_score[a];
+  move_score[a] = move_score[b];
+  move_score[b] = t;
+  t = root_material[a];
+  root_material[a] = root_material[b];
+  root_material[b] = t;
+}
+
+// Raises the slot holding the root's best move (killer of ply 1) by `bonus`.
+void raise_best_slot(int last, int bonus_over) {
+  for (int i = ROOT_FIRST; i <= last; ++i)
+    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) move_score[i] = bonus_over;
+}
+
+}  // namespace
+
+void widen_after_fail_low(int s, int& alpha, int& beta, int& fail_low) {
+  beta = s + 1;
+  if (fail_low == 0) {
+    alpha = s - 28;
+    fail_low = 1;
+  } else if (fail_low == 1) {
+    alpha = s - 175;
+    fail_low = 2;
+  } else if (fail_low == 2) {
+    alpha = -32000;
+    fail_low = 3;
+  }
+}
+
+void widen_after_fail_high(int s, int& alpha, int& beta, int& fail_high) {
+  alpha = s - 1;
+  if (fail_high == 0) {
+    beta = s + 28;
+    fail_high = 1;
+  } else if (fail_high == 1) {
+    beta = s + 175;
+    fail_high = 2;
+  } else if (fail_high == 2) {
+    beta = 32000;
+    fail_high = 3;
+  }
+}
+
+void sort_moves(int lo, int hi) {
+  while (lo < hi) {
+    swap_slots(lo, (lo + hi) / 2);
+    int k = lo;
+    for (int j = lo + 1; j <= hi; ++j) {
+      if (move_score[j] > move_score[lo]) {
+        ++k;
+        swap_slots(k, j);
+      }
+    }
+    swap_slots(lo, k);
+    sort_moves(lo, k - 1);
+    lo = k + 1;
+  }
+}
+
+void best_move_first(int last) {
+  for (int i = ROOT_FIRST; i <= last; ++i) {
+    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) {
+      swap_slots(i, ROOT_FIRST);
+      move_score[ROOT_FIRST] = 1000;
+    }
+  }
+}
+
+int root_first_pass(int best) {
+  const int last = root_last();
+  // 1.
+  ply = 1;
+  in_check[1] = 0;
+  int no_move_yet = 1;
+  if (black_attacks(white_king_sq)) {
+    in_check[1] = 1;
+    no_move_yet = 0;
+  }
+  // 2. Every root move scored statically.
+  for (int i = ROOT_FIRST; i <= last; ++i) {
+    const RootMove r = play_root_move(i);
+    int s = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + piece_value[r.captured];
+    if (no_move_yet == 1 && !black_attacks(white_king_sq)) no_move_yet = 0;
+    if (search_stop != 0) {
+      s = best;
+    } else if (s > best) {
+      best = s;
+      killer_from[1] = r.from;
+      killer_to[1] = r.to;
+      if (r.captured == EMPTY && r.from <= 128) credit_history(r.from, r.to, 1);
+      update_pv(r.from, r.to);
+    }
+    take_back_root_move(r);
+    move_score[i] = s;
+    if (search_stop != 0) break;
+  }
+  // 3. Stalemate.
+  const int result = no_move_yet == 1 && in_check[1] == 0 ? 0 : best;
+  // 4. The best move first, the others by their scores.
+  for (int i = ROOT_FIRST; i <= last; ++i)
+    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) move_score[i] += 1000;
+  sort_moves(ROOT_FIRST, last);
+  return result;
+}
+
+int root_search(int alpha, int beta) {
+  const int last = root_last();
+  // 1.
+  key_history[1] = hash_key;
+  ply = 1;
+  root_alpha = alpha;
+  root_beta = beta;
+  in_check[1] = 0;
+  int no_move_yet = 1;
+  if (black_attacks(white_king_sq)) {
+    in_check[1] = 1;
+    no_move_yet = 0;
+  }
+  int fail_low = 0, fail_high = 0;
+  // 2. The root moves in list order; a re-search repeats the same slot.
+  for (int i = ROOT_FIRST; i <= last;) {
+    // 2.1 Null window after the first move.
+    if (fail_high == 0 && i != ROOT_FIRST) beta = alpha + 1;
+    // 2.2
+    if (horizon > 7) std::fflush(stdout);
+    // 2.3
+    int m = root_material[i];
+    const RootMove r = play_root_move(i);
+    if (r.from <= 128 && r.undo.moved == W_PAWN && r.to > 90)
+      m += piece_value[W_QUEEN] - piece_value[W_PAWN];
+    const int before = nodes;
+    // 2.4 A position of the game met again is a draw.
+    int s = count_repetitions() > 0 ? 0 : search_black(beta, alpha, m + piece_value[r.captured]);
+    // 2.5 Subtree size: the ordering key of the next iteration.
+    move_score[i] = nodes - before;
+    // 2.6
+    if (no_move_yet == 1 && ply < horizon && !black_attacks(white_king_sq)) no_move_yet = 0;
+    // 2.7 A stopped subtree never changes the root.
+    if (search_stop != 0) s = alpha;
+    // 2.8
+    take_back_root_move(r);
+    // 2.9
+    if (s > alpha) {
+      alpha = s;
+      killer_from[1] = r.from;
+      killer_to[1] = r.to;
+      if (r.captured == EMPTY && r.from <= 128) credit_history(r.from, r.to, horizon - 1);
+      update_pv(r.from, r.to);
+    } else if (fail_high == 0 && i == ROOT_FIRST) {
+      // 2.10 The first move fell below the window: widen downward and search it again.
+      if (search_stop != 0) break;
+      widen_after_fail_low(s, alpha, beta, fail_low);
+      continue;
+    }
+    // 2.11
+    if (search_stop != 0) break;
+    // 2.12 Fail high: widen upward and search the same move again.
+    if (fail_low == 0 && s >= beta && s < 32000) {
+      widen_after_fail_high(s, alpha, beta, fail_high);
+      root_alpha = alpha;
+      root_beta = beta;
+      pv_from[1][1] = 0;
+      pv_to[1][1] = 0;
+      continue;
+    }
+    // 2.13
+    fail_low = 0;
+    fail_high = 0;
+    ++i;
+  }
+  // 3. Stalemate.
+  if (no_move_yet == 1 && in_check[1] == 0) alpha = 0;
+  // 4. Reorder: the best move first, then by subtree size.
+  int top = 0;
+  for (int i = ROOT_FIRST; i <= last; ++i)
+    if (move_score[i] > top) top = move_score[i];
+  raise_best_slot(last, top + 1);
+  sort_moves(ROOT_FIRST, last);
+  // 5. Remember the result of a complete search of some depth.
+  record_root_learning(alpha);
+  // 6.
+  best_move_first(last);
+  return alpha;
+}
+
+}  // namespace tolvane

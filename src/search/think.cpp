@@ -1,0 +1,199 @@
+#include "search/think.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "book/book_lookup.h"
+#include "book/learn.h"
+#include "driver/startup.h"
+#include "eval/material.h"
+#include "hash/keys.h"
+#include "protocol/clock.h"
+#include "protocol/move_text.h"
+#include "protocol/parse_move.h"
+#include "protocol/search_poll.h"
+#include "search/ordering.h"
+#include "search/root.h"
+#include "search/search_state.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr int ROOT_FIRST = PLY_BLOCK;  // slot of the first root move
+constexpr int ILLEGAL = -32000;        // ordering score of a root move that loses the king
+
+// Prints "depth score time nodes line" for the iteration just completed.
+void print_thinking_line() {
+  // At most 63 moves of five characters each, and the terminator.
+  char line[63 * 5 + 1];
+  int length = 0;
+  for (int i = 0; i < 63 && pv_from[1][i] != 0; ++i) {
+    const char* text = move_text(pv_from[1][i], pv_to[1][i]);
+    while (*text != '\0') line[length++] = *text++;
+    line[length++] = ' ';
+  }
+  line[length] = '\0';
+  std::printf("%d %d %.0f %d %s\n", horizon - 1, root_score, elapsed * 100, nodes, line);
+}
+
+// The first move of the root line, if there is one, becomes the move to play.
+void take_line_move() {
+  if (pv_from[1][0] != 0) {
+    best_from = pv_from[1][0];
+    best_to = pv_to[1][0];
+  }
+}
+
+// Marks the root moves that leave the White king capturable and fills root_material.
+void mark_illegal_root_moves(int last, int material) {
+  for (int i = ROOT_FIRST; i <= last; ++i) {
+    const int from = move_from[i], to = move_to[i];
+    const MoveUndo u = make_move<White>(from, to);
+    root_material[i] = material;
+    if (u.moved == W_KING) {
+      const int gap = std::abs(to - black_king_sq);
+      if (gap == 1 || gap == 9 || gap == 10 || gap == 11) move_score[i] = ILLEGAL;
+    }
+    if (black_attacks(white_king_sq)) move_score[i] = ILLEGAL;
+    unmake_move<White>(u);
+  }
+}
+
+// Appends the engine's castlings allowed by the rights and by the board.
+int append_castlings(int last, int material) {
+  const int king_side = engine_colour == 1 ? CASTLE_WK : CASTLE_BK;
+  const int queen_side = engine_colour == 1 ? CASTLE_WQ : CASTLE_BQ;
+  const int codes[2][2] = {{1, king_side}, {2, queen_side}};
+  for (const auto& [right, code] : codes) {
+    if ((castle_rights & right) == 0 || !can_castle(code)) continue;
+    ++last;
+    move_from[last] = code;
+    move_to[last] = code;
+    move_score[last] = material;
+    root_material[last] = material;
+  }
+  return last;
+}
+
+// True when from -> to is one of the legal root moves in slots 128..last.
+bool is_root_move(int last, int from, int to) {
+  for (int i = ROOT_FIRST; i <= last; ++i)
+    if (move_from[i] == from && move_to[i] == to) return true;
+  return false;
+}
+
+}  // namespace
+
+int prepare_root(int material) {
+  // 4.
+  ply = 1;
+  rebuild_piece_lists();
+  compute_hash_keys();
+  in_check[1] = 0;
+  set_endgame_flag();
+  for (int& flag : null_done) flag = 0;
+  // 5. The root list.
+  gen_white_moves();
+  horizon = 1;
+  int last = move_top;
+  // 6-8. Only legal moves, castlings appended, in order of their scores.
+  mark_illegal_root_moves(last, material);
+  if (castle_rights != 0) last = append_castlings(last, material);
+  sort_moves(ROOT_FIRST, last);
+  for (int i = ROOT_FIRST; i <= last; ++i) {
+    if (move_score[i] == ILLEGAL) {
+      last = i - 1;
+      break;
+    }
+  }
+  return last;
+}
+
+void think() {
+  // 1.
+  search_stop = 0;
+  nodes = 0;
+  clock_mark = read_clock_ms();
+  elapsed = 0;
+  // 2. Black's piece values scaled by the balance; the balance itself.
+  int material = 0;
+  scale_material(material);
+  // 3. Near the book moves the learning file is read again.
+  if (learning_window_open()) read_learn_file();
+  // 4-8.
+  const int last = prepare_root(material);
+
+  // 9. A single legal move is played without a search.
+  if (pondering == 0 && last == ROOT_FIRST) {
+    best_from = move_from[ROOT_FIRST];
+    best_to = move_to[ROOT_FIRST];
+    time_left += level_increment;
+    return;
+  }
+  // 10.
+  nodes = 0;
+  // 11. In book, a book move that is legal here is played without a search.
+  if (pondering == 0 && book_tries != 0 && book_move() != 0) {
+    time_left = time_left + level_increment - 0.2;
+    if (is_root_move(last, best_from, best_to)) return;
+  }
+
+  // 12. Iterative deepening.
+  clock_mark = read_clock_ms();
+  elapsed = 0;
+  horizon = 2;
+  int alpha = 0, beta = 0;
+  for (;;) {
+    // 13.1
+    if (pondering != 0 && horizon > 49) {
+      std::printf("Erk! Max search depth reached...\n");
+      user_from = 0;
+      user_to = 0;
+      return;
+    }
+    // 13.2
+    pv_limit = horizon + 1;
+    for (int row = 0; row <= 5; ++row)
+      for (int& entry : pv_from[row]) entry = 0;
+    move_top = last;
+    // 13.3
+    if (horizon == 2) {
+      root_score = root_first_pass(-32000);
+    } else {
+      root_score = root_search(alpha, beta);
+      if (pondering == 0 && search_stop == 0 && root_score > alpha &&
+          (elapsed > time_cap || elapsed > iteration_limit)) {
+        search_stop = 1;
+        time_left = time_left + level_increment - elapsed;
+        take_line_move();
+        return;
+      }
+    }
+    // 13.4
+    ply = 1;
+    if (search_stop != 0) {
+      if (pondering == 0 && horizon > 3) time_left = time_left - elapsed + level_increment;
+      take_line_move();
+      return;
+    }
+    // 13.5-13.7
+    seed_killers(pv_limit);
+    print_thinking_line();
+    alpha = root_score - 30;
+    beta = root_score + 30;
+    best_from = pv_from[1][0];
+    best_to = pv_from[1][0] != 0 ? pv_to[1][0] : 0;
+    // 13.8 A mate for either side ends the deepening.
+    if (pondering == 0 && std::abs(root_score) > 8000) return;
+    // 13.9
+    ++horizon;
+    if (horizon > depth_limit + 1) return;
+  }
+}
+
+}  // namespace tolvane

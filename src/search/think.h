@@ -1,0 +1,16 @@
+// The thinking driver: prepares the root list for White (the engine) to move, answers a
+// single legal move at once, and otherwise deepens the root search one ply per iteration,
+// printing a thinking line per completed iteration, until the time rules, a mate score, a
+// stop from the poll or the depth limit end it. The move is left in best_from/best_to.
+#pragma once
+
+namespace tolvane {
+
+void think();
+
+// The root list for White to move at ply 1, with the piece lists, keys, endgame flag and
+// null-move marks made ready: the legal moves and the castlings allowed, in slots 128 to the
+// returned last slot, in order of their generation scores, root_material set to `material`.
+int prepare_root(int material);
+
+}  // namespace tolvane
