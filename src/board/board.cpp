@@ -5,8 +5,11 @@
 namespace tolvane {
 
 void rebuild_piece_lists() {
+  // A list holds at most PIECE_LIST_SIZE - 1 squares; a game never has more than 16 pieces
+  // a side, so the bound only keeps a made-up board from writing past the list.
   Square* w = white_pieces;
-  for (Square s = 98; s >= 21; --s) {
+  Square* const w_last = white_pieces + PIECE_LIST_SIZE - 1;
+  for (Square s = 98; s >= 21 && w != w_last; --s) {
     if (board[s] & WHITE_BIT) {
       *w++ = s;
       if (board[s] == W_KING) white_king_sq = s;
@@ -15,7 +18,8 @@ void rebuild_piece_lists() {
   *w = -1;
   white_pieces_end = w;
   Square* b = black_pieces;
-  for (Square s = 21; s <= 98; ++s) {
+  Square* const b_last = black_pieces + PIECE_LIST_SIZE - 1;
+  for (Square s = 21; s <= 98 && b != b_last; ++s) {
     if (board[s] & BLACK_BIT) {
       *b++ = s;
       if (board[s] == B_KING) black_king_sq = s;
@@ -32,7 +36,12 @@ void position_text(char* out) {
   for (Square s = 21; s <= 98; ++s) {
     Piece p = board[s];
     if (is_piece(p)) {
-      n += std::snprintf(out + n, POSITION_TEXT_SIZE - n, "%d%c", s - previous, p + 64);
+      const int room = POSITION_TEXT_SIZE - n;
+      const int put = std::snprintf(out + n, room, "%d%c", s - previous, p + 64);
+      // No position of a game needs more than 74 characters; a board with more pieces
+      // than a game can have is cut at the buffer's end rather than written past it.
+      if (put >= room) return;
+      n += put;
       previous = s;
     }
   }
