@@ -16,10 +16,11 @@
 // position. Records come in the order in which rows first reach them.
 //
 // Every move is checked as the engine would check it: the engine's moves must be among the
-// moves its own generator gives (castling by the rights it still has and the castling test),
-// the opponent's among the generated Black moves or its castlings, and no move may leave the
-// mover's king attacked. A row with a bad move stops the build with its row number, so a typo
-// in the list never turns into a silently shortened book. The files go to DIR (default ".").
+// moves its own generator gives (castling by the rights it still has and its castling test),
+// the opponent's in the opponent's move list (castling not through attacked squares), and no
+// move may leave the mover's king attacked. A row with a bad move stops the build with its row
+// number, so a typo in the list never turns into a silently shortened book. The files go to DIR
+// (default ".").
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,9 @@
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "driver/startup.h"
+#include "driver/user_moves.h"
 #include "hash/keys.h"
+#include "protocol/parse_move.h"
 #include "support/position.h"
 
 namespace tolvane {
@@ -116,19 +119,13 @@ bool parse_coordinates(const std::string& text, int& f1, int& r1, int& f2, int& 
   return promote == '\0' || promote == 'q' || promote == 'r' || promote == 'b' || promote == 'n';
 }
 
-// True when (from, to) is among the moves the generator of the given side lists now.
-bool generated(bool engine_side, Square from, Square to) {
+// True when (from, to) is among the moves the engine's generator lists now.
+bool engine_move_generated(Square from, Square to) {
   ply = 1;
   rebuild_piece_lists();
-  if (engine_side) {
-    gen_white_moves();
-    for (int i = PLY_BLOCK; i <= move_top; ++i)
-      if (move_from[i] == from && move_to[i] == to) return true;
-  } else {
-    gen_black_moves();
-    for (int i = PLY_BLOCK; i <= black_move_top; ++i)
-      if (move_from[i] == from && move_to[i] == to) return true;
-  }
+  gen_white_moves();
+  for (int i = PLY_BLOCK; i <= move_top; ++i)
+    if (move_from[i] == from && move_to[i] == to) return true;
   return false;
 }
 
@@ -139,34 +136,9 @@ bool own_king_attacked(bool engine_side) {
   return engine_side ? black_attacks(white_king_sq) != 0 : white_attacks(black_king_sq) != 0;
 }
 
-// The engine's castling test: king and rook on their squares, the squares between empty, and
-// neither the king's square nor the squares it crosses attacked.
-bool engine_may_castle(int code) {
-  struct Shape {
-    Square king, rook;
-    Square empty[3];
-    Square crossed[3];
-  };
-  static constexpr Shape shapes[4] = {
-      {25, 28, {26, 27, 0}, {25, 26, 27}},   // CASTLE_WK
-      {25, 21, {24, 23, 22}, {25, 24, 23}},  // CASTLE_WQ
-      {24, 21, {23, 22, 0}, {24, 23, 22}},   // CASTLE_BK
-      {24, 28, {25, 26, 27}, {24, 25, 26}},  // CASTLE_BQ
-  };
-  const Shape& s = shapes[code - CASTLE_WK];
-  if (board[s.king] != W_KING || board[s.rook] != W_ROOK) return false;
-  for (Square e : s.empty)
-    if (e != 0 && board[e] != EMPTY) return false;
-  rebuild_piece_lists();
-  ply = 1;
-  for (Square q : s.crossed)
-    if (black_attacks(q)) return false;
-  return true;
-}
-
-// Plays one listed move on the internal board for engine colour `colour`. For the engine's
-// moves it first stores the position's key and the move in `book`. Returns false with a
-// message when the move is not legal.
+// Plays one listed move on the internal board for engine colour `colour` with the routines
+// that play moves in the game. For the engine's moves it first stores the position's key and
+// the move in `book`. Returns false with a message when the move is not legal.
 bool play_listed_move(const std::string& text, bool engine_side, int colour, long weight,
                       BookFile& book, const char* list, int row) {
   int f1, r1, f2, r2;
@@ -175,66 +147,61 @@ bool play_listed_move(const std::string& text, bool engine_side, int colour, lon
     std::fprintf(stderr, "%s:%d: \"%s\" is not a move in coordinates\n", list, row, text.c_str());
     return false;
   }
-  const Square from = testing::internal_square(f1, r1, colour);
-  const Square to = testing::internal_square(f2, r2, colour);
-  const Piece mover = board[from];
-  const Piece own_king = engine_side ? W_KING : B_KING;
-  const bool castling =
-      mover == own_king && (f1 == 5) && (f2 == 3 || f2 == 7) && r1 == r2 && (r1 == 1 || r1 == 8);
   auto illegal = [&](const char* why) {
     std::fprintf(stderr, "%s:%d: %s (engine playing %s): %s\n", list, row, text.c_str(),
                  colour == 1 ? "White" : "Black", why);
     return false;
   };
+  const Square from = testing::internal_square(f1, r1, colour);
+  const Square to = testing::internal_square(f2, r2, colour);
+  const Piece mover = board[from];
+  const bool castling =
+      mover == (engine_side ? W_KING : B_KING) && f1 == 5 && (f2 == 3 || f2 == 7) && r1 == r2;
+  const bool king_side = f2 == 7;
+  const bool pawn = mover == (engine_side ? W_PAWN : B_PAWN);
+  if (pawn && (r2 == 1 || r2 == 8) && promote != '\0' && promote != 'q')
+    return illegal("a line may promote to a queen only");
+  promotion_piece = B_QUEEN;
 
-  if (castling) {
-    const bool king_side = f2 == 7;
-    if (engine_side) {
+  if (engine_side) {
+    int play_from = from, play_to = to;
+    if (castling) {
       const int code =
           colour == 1 ? (king_side ? CASTLE_WK : CASTLE_WQ) : (king_side ? CASTLE_BK : CASTLE_BQ);
       if ((castle_rights & (king_side ? 1 : 2)) == 0) return illegal("the right is gone");
-      if (!engine_may_castle(code)) return illegal("castling is not possible here");
-      compute_hash_keys();
-      book.add(static_cast<std::int32_t>(hash_key.lo), king_side ? "OO" : "OOO", weight);
-      make_castle(code);
-      castle_rights = 0;
-    } else {
-      // The opponent keeps no rights: its castling needs king, rook and empty squares only,
-      // and it is not to cross attacked squares in a sound line of play.
-      const Square rook_from = testing::internal_square(king_side ? 8 : 1, r1, colour);
-      const Square rook_to = testing::internal_square(king_side ? 6 : 4, r1, colour);
-      if (board[rook_from] != B_ROOK) return illegal("no rook to castle with");
-      const int step = rook_from > from ? 1 : -1;
-      for (Square s = from + step; s != rook_from; s += step)
-        if (board[s] != EMPTY) return illegal("castling is blocked");
       rebuild_piece_lists();
       ply = 1;
+      if (!can_castle(code)) return illegal("castling is not possible here");
+      play_from = play_to = code;
+    } else if (!engine_move_generated(from, to)) {
+      return illegal("not a move the generator gives");
+    }
+    compute_hash_keys();
+    book.add(static_cast<std::int32_t>(hash_key.lo),
+             castling ? (king_side ? "OO" : "OOO") : text.substr(0, 4), weight);
+    // The rights as the game keeps them: a king move or castling ends both, a rook leaving
+    // its corner ends its side's right (the corners swap sides on the turned board).
+    if (mover == W_KING) castle_rights = 0;
+    if (mover == W_ROOK && (from == 21 || from == 28))
+      castle_rights &= ((from == 28) == (colour == 1)) ? ~1 : ~2;
+    apply_user_move(play_from, play_to);
+  } else {
+    // The opponent's move must be in its move list, which holds its castlings as codes.
+    list_user_moves();
+    user_from = from;
+    user_to = to;
+    if (castling) user_from = user_to = colour == 1 ? (king_side ? 1 : 2) : (king_side ? 3 : 4);
+    if (!is_user_move_legal()) return illegal("not a move of the opponent's move list");
+    if (castling) {
+      // The list does not look at attacks; a sound line does not castle through them.
+      rebuild_piece_lists();
+      ply = 1;
+      const int step = to > from ? 1 : -1;
       for (Square s = from; s != to + step; s += step)
         if (white_attacks(s)) return illegal("the king would cross an attacked square");
-      board[to] = B_KING;
-      board[rook_to] = B_ROOK;
-      board[from] = EMPTY;
-      board[rook_from] = EMPTY;
     }
-    rebuild_piece_lists();
-    return true;
+    apply_user_move(user_from, user_to);
   }
-
-  if (!generated(engine_side, from, to)) return illegal("not a move the generator gives");
-  const bool pawn = mover == (engine_side ? W_PAWN : B_PAWN);
-  const bool last_rank = engine_side ? to > 90 : to < 31;
-  if (pawn && last_rank && promote != '\0' && promote != 'q')
-    return illegal("a line may promote to a queen only");
-  if (engine_side) {
-    compute_hash_keys();
-    book.add(static_cast<std::int32_t>(hash_key.lo), text.substr(0, 4), weight);
-    if (mover == W_KING) castle_rights = 0;
-    if (mover == W_ROOK && (from == 21 || from == 28)) {
-      const bool king_side_rook = (from == 28) == (colour == 1);
-      castle_rights &= king_side_rook ? ~1 : ~2;
-    }
-  }
-  make_move(from, to);  // promotes a pawn on the last rank to a queen
   if (own_king_attacked(engine_side)) return illegal("it leaves the king in check");
   return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -8,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
+#include "book/book_lookup.h"
+#include "driver/startup.h"
 #include "hash/keys.h"
+#include "protocol/move_text.h"
+#include "search/search_state.h"
 #include "support/position.h"
 #include "support/run_program.h"
 
@@ -109,7 +115,11 @@ TEST(MakeBook, RefusesABadRowAndWritesNoBook) {
       {"5 e2e4 d7d5 e4e5 f7f5\n", "not a move the generator gives"},
       {"5 e2e4 e7e5 e1g1\n", "castling is not possible here"},
       {"5 e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 h1g1 f8c5 g1h1 e8g8 e1g1\n", "the right is gone"},
-      {"5 d2d4 e7e5 d4e5 d8e7 b1c3 e8d8 c1f4 d8e8 d1d2 e8c8\n", "castling is blocked"},
+      {"5 d2d4 e7e5 d4e5 d8e7 b1c3 e8d8 c1f4 d8e8 d1d2 e8c8\n", "not a move of the opponent's"},
+      {"5 e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 d2d3 c5f2 e1g1\n", "castling is not possible here"},
+      // The opponent keeps no rights; the engine playing Black loses its own by a king move.
+      {"5 e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1 e8e7 d2d3 e7e8 c1g5 e8g8\n",
+       "e8g8 (engine playing Black): the right is gone"},
       {"5 e2e4 e7e5x\n", "is not a move in coordinates"},
       {"0 e2e4\n", "must begin with a weight"},
       {"x e2e4\n", "must begin with a weight"},
@@ -155,6 +165,40 @@ TEST(MakeBook, ShippedBookVariesTheFirstMovesAndKeepsEveryPositionInBook) {
     std::map<long, long> total;
     for (const Record& r : *book) total[r.key] += r.weight;
     for (const auto& [key, weight] : total) EXPECT_GE(weight, 3) << key;
+  }
+}
+
+// The engine's own book lookup, run in the directory of the built book, for positions of the
+// shipped lines: plain moves come back as listed, castling as the engine's castle codes.
+TEST(MakeBook, EngineLookupFindsTheShippedBooksMoves) {
+  struct InBookDir {  // the lookup reads the book from the working directory
+    std::filesystem::path before = std::filesystem::current_path();
+    InBookDir() { std::filesystem::current_path(TOLVANE_BOOK_DIR); }
+    ~InBookDir() { std::filesystem::current_path(before); }
+  } in_book_dir;
+  struct {
+    const char* fen;
+    int colour;
+    std::set<std::string> moves;  // the listed moves of the position
+    int castle_code;              // the only listed move is this castling, or 0
+  } cases[] = {
+      {testing::START_FEN, 1, {"e2e4", "d2d4", "c2c4", "g1f3", "f2f4", "b2b3"}, 0},
+      {AFTER_E4, 2, {"e7e5", "c7c5", "e7e6", "c7c6", "d7d5", "g8f6", "d7d6", "g7g6"}, 0},
+      // Every Spanish line with 4.Ba4 Nf6 castles next; so does the closed line after 8.c3.
+      {"r1bqkb1r/1ppp1ppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQK2R", 1, {}, CASTLE_WK},
+      {"r1bqk2r/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N2/PP1P1PPP/RNBQR1K1", 2, {}, CASTLE_BK},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(testing::set_position(c.fen, c.colour));
+    book_tries = 2;
+    ASSERT_EQ(book_move(), 1) << c.fen;
+    if (c.castle_code != 0) {
+      EXPECT_EQ(best_from, c.castle_code) << c.fen;
+      EXPECT_EQ(best_to, c.castle_code) << c.fen;
+    } else {
+      EXPECT_TRUE(c.moves.count(move_text(best_from, best_to)))
+          << c.fen << " drew " << move_text(best_from, best_to);
+    }
   }
 }
 
