@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/consistency.h"
+#include "board/movegen.h"
 #include "board/setup.h"
 #include "search/search_state.h"
 #include "support/position.h"
@@ -116,6 +117,55 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
       EXPECT_GT(round_trip_two_plies(BLACK_BIT), 400) << fen;
     }
   }
+}
+
+// Walks every line of the generation passes `depth` plies deep, castlings of the engine
+// included, checking lists and keys after every make and the exact position after every
+// unmake. Counts the mismatches.
+int walk_lines(int depth, bool white_to_move) {
+  if (depth == 0) return 0;
+  int faults = 0;
+  ++ply;
+  if (white_to_move) {
+    gen_white_moves();
+  } else {
+    gen_black_moves();
+  }
+  const bool illegal = white_to_move ? white_takes_king : black_takes_king;
+  const int last = white_to_move ? move_top : black_move_top;
+  for (int i = ply * PLY_BLOCK; !illegal && i <= last; ++i) {
+    const Snapshot before = Snapshot::take();
+    const MoveUndo u = make_move(move_from[i], move_to[i]);
+    faults += !position_consistent();
+    faults += walk_lines(depth - 1, !white_to_move);
+    unmake_move(u);
+    faults += !(Snapshot::take() == before);
+  }
+  for (int code : {CASTLE_WK, CASTLE_WQ, CASTLE_BK, CASTLE_BQ}) {
+    if (illegal || !white_to_move || !can_castle(code)) continue;
+    const Snapshot before = Snapshot::take();
+    make_castle(code);
+    compute_hash_keys();
+    faults += !position_consistent();
+    faults += walk_lines(depth - 1, false);
+    unmake_castle(code);
+    hash_key = before.hash;
+    faults += !(Snapshot::take() == before);
+  }
+  --ply;
+  return faults;
+}
+
+TEST(MakeMove, GeneratedLinesThreePliesDeepKeepListsAndKeys) {
+  // Captures and recaptures leave stale and doubled list entries deeper in each line.
+  const char* fen = "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq -";
+  for (int colour : {1, 2}) {
+    ASSERT_TRUE(testing::set_position(fen, colour));
+    ply = 0;
+    for (bool white_first : {true, false}) EXPECT_EQ(walk_lines(3, white_first), 0) << colour;
+    EXPECT_EQ(ply, 0);
+  }
+  ply = 1;
 }
 
 TEST(MakeMove, PromotionBecomesQueenAndComesBackAsPawn) {
