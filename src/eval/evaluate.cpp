@@ -194,6 +194,17 @@ inline void count_zone_attackers(Square king, const Square (&first)[5], const Sq
   for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
 }
 
+// Enemy attackers on the first ring of side S's king on k (beside it and the rank ahead) and
+// on the three squares two ranks ahead, each attacker counted once per square it attacks.
+template <Side S>
+inline void king_ring_attacks(Square k, int& near, int& far) {
+  constexpr int fwd = SideTraits<S>::forward;
+  const Square first_ring[5] = {k + 1, k - 1, k + fwd - 1, k + fwd, k + fwd + 1};
+  const Square second_ring[3] = {k + 2 * fwd - 1, k + 2 * fwd, k + 2 * fwd + 1};
+  near = far = 0;
+  count_zone_attackers<SideTraits<S>::other>(k, first_ring, second_ring, near, far);
+}
+
 // King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
 template <Side S>
 int king_safety(Square k) {
@@ -210,12 +221,8 @@ int king_safety(Square k) {
     penalty -= 41;
     if (!pawn_on_line<S>(k + fwd - 1, fwd) && !pawn_on_line<S>(k + fwd + 1, fwd)) penalty -= 36;
   }
-  // Enemy attackers on the king's first ring (beside it and the rank ahead) and on the three
-  // squares two ranks ahead, each attacker counted once per square it attacks.
-  const Square first_ring[5] = {k + 1, k - 1, k + fwd - 1, k + fwd, k + fwd + 1};
-  const Square second_ring[3] = {k + 2 * fwd - 1, k + 2 * fwd, k + 2 * fwd + 1};
   int near = 0, far = 0;
-  count_zone_attackers<Tr::other>(k, first_ring, second_ring, near, far);
+  king_ring_attacks<S>(k, near, far);
   penalty -= 12 * (near * near + far);
   return 5 * penalty;
 }
@@ -231,6 +238,13 @@ inline int king_off_centre(Square k) {
 inline int bishop_pair(const PieceCounts& c) { return c.bishops == 2 ? (c.queen ? 250 : 300) : 0; }
 
 }  // namespace
+
+void white_king_ring_attacks(int& near, int& far) {
+  king_ring_attacks<White>(white_king_sq, near, far);
+}
+void black_king_ring_attacks(int& near, int& far) {
+  king_ring_attacks<Black>(black_king_sq, near, far);
+}
 
 int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uint32_t pawn_hi) {
   // 1. The cache answers a position met before.

@@ -64,6 +64,14 @@ inline constexpr int bishop_mobility[14] = {-300, -240, -180, -120, -60, -20, 10
 inline constexpr int rook_mobility[15] = {-90, -50, -20, 0,  10, 20, 30, 40,
                                           40,  40,  40,  40, 40, 40, 40};
 
+// The attack counts of king safety: the number of Black pieces attacking each of the squares
+// beside the White king and on the rank ahead of it (w-1, w+1, w+9, w+10, w+11), summed into
+// near, and each of w+19, w+20, w+21, summed into far; the sums of count_black_attackers over
+// those squares. The Black twin counts White attackers around the Black king, ahead meaning
+// towards rank 1.
+void white_king_ring_attacks(int& near, int& far);
+void black_king_ring_attacks(int& near, int& far);
+
 // Positional value of the board, material left out. The arguments are the halves of hash_key
 // and pawn_key; with all four zero neither the evaluation cache nor the pawn cache is used.
 // Clears both king-capture flags; leaves gen_visited clear and ply as it was; changes

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/board.h"
 #include "driver/startup.h"
 #include "eval/pawns.h"
@@ -192,6 +193,64 @@ TEST(Evaluate, StaleAndRepeatedListEntriesChangeNothing) {
   *black_pieces_end = -1;
   ply = 1;
   EXPECT_EQ(evaluate(0, 0, 0, 0), clean);
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
+}
+
+TEST(Evaluate, KingRingAttacksAreTheSumsOfTheAttackerCounts) {
+  // Random placements (kings, up to 22 more pieces), some lists with a repeated and a stale
+  // entry; the rings' counts must equal the attacker counts square by square.
+  std::uint32_t seed = 2024;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+  };
+  const char kinds[] = "PPPPNNBBRRQKpppppnnbbrrqk";
+  for (int round = 0; round < 3000; ++round) {
+    char cells[64] = {};
+    const int wk = next(64);
+    int bk = next(64);
+    while (bk == wk) bk = next(64);
+    cells[wk] = 'K';
+    cells[bk] = 'k';
+    const int extra = next(23);
+    for (int i = 0; i < extra; ++i) {
+      const int s = next(64);
+      const char c = kinds[next(sizeof kinds - 1)];
+      if (cells[s] || c == 'K' || c == 'k' || ((c == 'P' || c == 'p') && (s < 8 || s >= 56)))
+        continue;
+      cells[s] = c;
+    }
+    char fen[80], *o = fen;
+    for (int r = 7; r >= 0; --r) {
+      for (int f = 0; f < 8; ++f) *o++ = cells[r * 8 + f] ? cells[r * 8 + f] : '1';
+      *o++ = r ? '/' : '\0';
+    }
+    ASSERT_TRUE(testing::set_position(fen, 1 + round % 2)) << fen;
+    if (round % 3 == 0) {
+      // Repeat the first entry and list an empty or enemy square, room permitting.
+      for (Square* start : {white_pieces, black_pieces}) {
+        Square*& end = start == white_pieces ? white_pieces_end : black_pieces_end;
+        if (end - start > PIECE_LIST_SIZE - 3 || end == start) continue;
+        *end++ = start[0];
+        *end++ = 21 + next(78);
+        *end = -1;
+      }
+    }
+    ply = 4;
+    const Square w = white_king_sq, b = black_king_sq;
+    int expect_near = 0, expect_far = 0, near = -1, far = -1;
+    for (Square t : {w + 1, w - 1, w + 9, w + 10, w + 11}) expect_near += count_black_attackers(t);
+    for (Square t : {w + 19, w + 20, w + 21}) expect_far += count_black_attackers(t);
+    white_king_ring_attacks(near, far);
+    EXPECT_EQ(near, expect_near) << fen;
+    EXPECT_EQ(far, expect_far) << fen;
+    expect_near = expect_far = 0;
+    for (Square t : {b + 1, b - 1, b - 9, b - 10, b - 11}) expect_near += count_white_attackers(t);
+    for (Square t : {b - 19, b - 20, b - 21}) expect_far += count_white_attackers(t);
+    black_king_ring_attacks(near, far);
+    EXPECT_EQ(near, expect_near) << fen;
+    EXPECT_EQ(far, expect_far) << fen;
+  }
   for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
 }
 
