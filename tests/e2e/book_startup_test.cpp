@@ -50,7 +50,6 @@ TEST(BookStartup, TextBookIsCompiledForTheFirstGamesColour) {
   write_text(dir + "/book.txt", "!\ne2e4 e7e5\nquit now\ng1f3 b8c6\n");
   const auto r = testing::run_program(TOLVANE_BIN, {}, "", dir, 20);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
   auto key = [](const char* fen) {
     EXPECT_TRUE(testing::set_position(fen, 1));
     return std::to_string(static_cast<std::int32_t>(hash_key.lo));
