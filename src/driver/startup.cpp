@@ -7,7 +7,14 @@
 #include "board/setup.h"
 #include "book/book_compiler.h"
 #include "book/learn.h"
+#include "driver/game_loop.h"
 #include "hash/keys.h"
+#include "hash/trans_table.h"
+#include "protocol/command_loop.h"
+#include "protocol/console_input.h"
+#include "protocol/game_record.h"
+#include "protocol/time_budget.h"
+#include "search/ordering.h"
 #include "search/search_state.h"
 
 namespace tolvane {
@@ -38,8 +45,12 @@ void play_one_game() {
   book_tries = 2;
   castle_rights = 3;
   move_number = 1;
+  ponder_search_running = 0;
   // 7. The learning file of the colour played last.
   read_learn_file();
+  // 8. Search tables.
+  tt_clear();
+  clear_history();
   // 9-10. Distance tables, capture ordering and depth bonus.
   fill_game_tables();
   // 11. Start position and attack geometry.
@@ -47,13 +58,16 @@ void play_one_game() {
   init_attack_tables();
   // 12. The compiled opening book of that colour, made from book.txt when it is missing.
   compile_book();
-  // 13.
+  // 13. Book compiling plays moves with the opponent's routines: the rights come back.
   castle_rights = 3;
-  // Until the command loop exists, read lines and end at end of input.
-  char line[64];
-  while (std::fgets(line, sizeof line, stdin) != nullptr) {
-  }
-  std::exit(0);
+  // 14. Commands until the engine or the opponent makes the first move.
+  pregame_loop();
+  // 15-17.
+  compute_hash_keys();
+  set_time_budget();
+  game_loop();
+  // The game record is full: the process ends.
+  end_process();
 }
 
 }  // namespace
@@ -67,6 +81,7 @@ int program_main(int argc, char** argv) {
   init_hash_keys();
   // 4. Every line reaches a front end as soon as it is printed.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  init_console_input();
   // 5. The restart point: every new game begins here.
   for (;;) {
     try {

@@ -6,6 +6,7 @@
 #include "board/movegen.h"
 #include "driver/startup.h"
 #include "protocol/clock.h"
+#include "protocol/ponder_input.h"
 
 namespace tolvane {
 
@@ -38,6 +39,8 @@ void poll_during_search() {
   gen_white_quiet();
   if (pondering == 0) {
     keep_search_clock();
+  } else {
+    poll_ponder_input();
   }
 }
 
