@@ -165,7 +165,8 @@ TEST(Game, OpponentCastlingSpellings) {
       {"go\ng8f6\ne7e6\nf8e7\no-o\nquit\n", "e8g8"},
       {"go\ng8f6\ne7e6\nf8e7\noo\nquit\n", "e8g8"},
       {"go\ng8f6\ne7e6\nf8e7\ne8g8\nquit\n", "e8g8"},
-      {"go\nb8c6\nd7d6\nc8e6\nd8d7\nO-O-O\nquit\n", "e8c8"},
+      {"e2e4\nd2d3\nc1e3\nd1d2\nb1c3\nO-O-O\nquit\n", "e1c1"},
+      {"e2e4\nd2d3\nc1e3\nd1d2\nb1c3\ne1c1\nquit\n", "e1c1"},
       {"e2e4\ng1f3\nf1e2\nO-O\nquit\n", "e1g1"},
       {"e2e4\ng1f3\nf1e2\ne1g1\nquit\n", "e1g1"},
   };
