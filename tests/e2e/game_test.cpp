@@ -156,6 +156,7 @@ TEST(Game, UndoAtTheStartAndAfterMoves) {
             TAGS_WHITE + "1. " + m[0] + " g8f6\n2. " + m[2] + " \n");
 }
 
+// The preparing moves are chosen so that the engine's early play leaves them possible.
 TEST(Game, OpponentCastlingSpellings) {
   struct Case {
     const char* script;
@@ -165,8 +166,9 @@ TEST(Game, OpponentCastlingSpellings) {
       {"go\ng8f6\ne7e6\nf8e7\no-o\nquit\n", "e8g8"},
       {"go\ng8f6\ne7e6\nf8e7\noo\nquit\n", "e8g8"},
       {"go\ng8f6\ne7e6\nf8e7\ne8g8\nquit\n", "e8g8"},
-      {"e2e4\nd2d3\nc1e3\nd1d2\nb1c3\nO-O-O\nquit\n", "e1c1"},
-      {"e2e4\nd2d3\nc1e3\nd1d2\nb1c3\ne1c1\nquit\n", "e1c1"},
+      {"go\nd7d5\nc8f5\nd8d7\nb8c6\nO-O-O\nquit\n", "e8c8"},
+      {"d2d4\nc1f4\nd1d2\nb1c3\nO-O-O\nquit\n", "e1c1"},
+      {"d2d4\nc1f4\nd1d2\nb1c3\ne1c1\nquit\n", "e1c1"},
       {"e2e4\ng1f3\nf1e2\nO-O\nquit\n", "e1g1"},
       {"e2e4\ng1f3\nf1e2\ne1g1\nquit\n", "e1g1"},
   };
