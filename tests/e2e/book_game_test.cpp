@@ -101,6 +101,9 @@ TEST_F(BookGame, NamedBookAnswersAsBlackOnTheTurnedBoard) {
   const auto r = run("e2e4\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(has_line(r.out, "1. ... c7c5")) << r.out;
+  // The learning file of the colour played.
+  EXPECT_EQ(testing::split_lines(read_text(dir_ + "/learn.b")).size(), 40960u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/learn.w"));
 }
 
 TEST_F(BookGame, UnwritableLearningFileIsReportedAndPlayGoesOn) {

@@ -38,10 +38,13 @@ TEST(BookStartup, DamagedLearningFileIsReadWithoutComplaint) {
   std::string junk = "-12\nnot a number\n99999999999999999999\n\n";
   junk += std::string(5000, '9') + "\n\x01\x02\xff\n-";
   write_text(dir + "/learn.w", junk);
-  const auto r = testing::run_program(TOLVANE_BIN, {}, "", dir, 20);
+  // The engine searches with what the file left in the table, then replaces the file.
+  const auto r = testing::run_program(TOLVANE_BIN, {}, "go\n", dir, 20);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err.find("Couldn't read learn file"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("\n1. ... "), std::string::npos) << r.out;
+  EXPECT_EQ(testing::split_lines(read_text(dir + "/learn.w")).size(), 40960u);
   std::filesystem::remove_all(dir);
 }
 
