@@ -156,7 +156,9 @@ TEST(Game, UndoAtTheStartAndAfterMoves) {
             TAGS_WHITE + "1. " + m[0] + " g8f6\n2. " + m[2] + " \n");
 }
 
-// The preparing moves are chosen so that the engine's early play leaves them possible.
+// The preparing moves are chosen so that the engine's early play leaves them possible. The
+// engine's moves depend on the time its searches get, so a run whose preparation the engine
+// happened to spoil is tried again; a spelling that is not read fails every run.
 TEST(Game, OpponentCastlingSpellings) {
   struct Case {
     const char* script;
@@ -173,9 +175,13 @@ TEST(Game, OpponentCastlingSpellings) {
       {"e2e4\ng1f3\nf1e2\ne1g1\nquit\n", "e1g1"},
   };
   for (const Case& c : cases) {
-    const Game g = play(c.script);
-    expect_clean_end(g);
-    const std::string record = read_file(g.dir + "/chess.txt");
+    std::string record;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const Game g = play(c.script);
+      expect_clean_end(g);
+      record = read_file(g.dir + "/chess.txt");
+      if (record.find(std::string(" ") + c.castling) != std::string::npos) break;
+    }
     EXPECT_NE(record.find(std::string(" ") + c.castling), std::string::npos) << c.script << record;
   }
 }
