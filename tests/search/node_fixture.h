@@ -1,0 +1,98 @@
+// Fixture for tests of single search nodes: a position with the engine playing White, the
+// search tables cleared, and table entries planted for chosen positions so that a node's
+// children are answered at once and only the behaviour under test does real work.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "board/board.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "driver/startup.h"
+#include "eval/material.h"
+#include "hash/trans_table.h"
+#include "protocol/clock.h"
+#include "search/search_state.h"
+#include "support/position.h"
+#include "support/search_setup.h"
+
+namespace tolvane::testing {
+
+class NodeTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    end_fixed_search();
+    endgame_flag = 0;
+    ply = 0;
+  }
+
+  // The position with the engine as White; the node under test will be at ply 2.
+  void place(const char* fen) {
+    ASSERT_TRUE(set_position(fen, 1));
+    clear_search_tables();
+    move_count = 100;
+    book_tries = 0;
+    search_stop = 0;
+    pondering = 0;
+    endgame_flag = 0;
+    ply = 1;
+    in_check[1] = 0;
+    null_done[1] = 0;
+    key_history[1] = HashKey{0xDEAD, 0xBEEF};
+    root_alpha = root_beta = 99999;
+    depth(-1);  // a quiescence node unless a test says otherwise
+    nodes = 0;
+    // The clock never stops these searches.
+    time_cap = move_target = iteration_limit = 1e9;
+  }
+  // horizon for a node at ply 2 with remaining depth d.
+  static void depth(int d) {
+    horizon = d + 2;
+    pv_limit = horizon + 1;
+  }
+
+  // Plants an exact score for the current position, side to move S, at remaining depth d.
+  template <Side S>
+  static void plant(int score, int d) {
+    const int saved = horizon;
+    horizon = ply + d;
+    if constexpr (S == White)
+      tt_store_white(hash_key.lo, hash_key.hi, 0, 0, -32000, 32000, score);
+    else
+      tt_store_black(hash_key.lo, hash_key.hi, 0, 0, 32000, -32000, score);
+    horizon = saved;
+  }
+  // Plants an exact score for the position after the White move from -> to (Black to move).
+  static void plant_after_white(int from, int to, int score, int d) {
+    const MoveUndo u = make_move<White>(from, to);
+    plant<Black>(score, d);
+    unmake_move<White>(u);
+  }
+  // Plants an exact score after every White move of the position, so that a White node's
+  // children answer at once.
+  static void plant_after_every_white_move(int score) {
+    ply = 2;
+    gen_white_moves();
+    const int last = move_top;
+    for (int i = 2 * PLY_BLOCK; i <= last; ++i)
+      plant_after_white(move_from[i], move_to[i], score, 40);
+    ply = 1;
+  }
+
+  // Depths of the table entries held for the position after the White move from -> to.
+  static void depths_after_white(int from, int to, int* shallowest, int* entries) {
+    const MoveUndo u = make_move<White>(from, to);
+    const TransBucket& b = trans_table[(hash_key.lo + 2) & TABLE_MASK];
+    *shallowest = 999;
+    *entries = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+      if (b.key[slot] == hash_key && b.side[slot] == 2) {
+        ++*entries;
+        if (b.depth[slot] < *shallowest) *shallowest = b.depth[slot];
+      }
+    }
+    unmake_move<White>(u);
+  }
+};
+
+}  // namespace tolvane::testing

@@ -1,0 +1,197 @@
+#include "search/think.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "driver/startup.h"
+#include "eval/material.h"
+#include "protocol/clock.h"
+#include "protocol/move_text.h"
+#include "search/ordering.h"
+#include "search/search_state.h"
+#include "support/search_setup.h"
+
+namespace tolvane {
+namespace {
+
+// One parsed thinking line.
+struct Line {
+  int depth, score, nodes;
+  std::string moves;
+};
+
+class ThinkTest : public ::testing::Test {
+ protected:
+  void TearDown() override { testing::end_fixed_search(); }
+
+  // Runs think on fen to `depth`, returning the thinking lines it printed.
+  std::vector<Line> run(const char* fen, int depth) {
+    EXPECT_TRUE(testing::prepare_fixed_search(fen, depth));
+    ::testing::internal::CaptureStdout();
+    think();
+    std::fflush(stdout);
+    output = ::testing::internal::GetCapturedStdout();
+    std::vector<Line> lines;
+    std::istringstream in(output);
+    std::string text;
+    while (std::getline(in, text)) {
+      Line l{};
+      int time = 0, used = 0;
+      if (std::sscanf(text.c_str(), "%d %d %d %d %n", &l.depth, &l.score, &time, &l.nodes, &used) ==
+          4) {
+        l.moves = text.substr(used);
+        lines.push_back(l);
+      }
+    }
+    return lines;
+  }
+  std::string best() const { return move_text(best_from, best_to); }
+  std::string output;
+};
+
+TEST_F(ThinkTest, DepthsCountFromOneAndTheFirstPassEntersNoNode) {
+  const auto lines = run("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 4);
+  ASSERT_EQ(lines.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].depth, i + 1);
+  EXPECT_EQ(lines[0].nodes, 0);
+  EXPECT_GT(lines[1].nodes, 0);
+  // Every line is a list of moves each followed by one space; the move played is the
+  // first move of the last line.
+  EXPECT_EQ(lines[3].moves.substr(0, 5), best() + " ");
+  EXPECT_EQ(lines[3].moves.back(), ' ');
+}
+
+TEST_F(ThinkTest, MateInOneStopsTheDeepening) {
+  const auto lines = run("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -", 10);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].score, 10000 - 7 * 3);
+  EXPECT_EQ(best(), "h5f7");
+}
+
+TEST_F(ThinkTest, BeingMatedStopsTheDeepeningToo) {
+  // Every White move allows Rh8 mate; the deepening ends with the first line that sees it.
+  const auto lines = run("1r6/8/8/8/8/8/P4k2/7K w - -", 10);
+  ASSERT_GE(lines.size(), 2u);
+  ASSERT_LT(lines.size(), 10u);
+  EXPECT_LT(lines.back().score, -8000);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_GE(lines[i].score, -8000);
+  EXPECT_NE(best_from, 0);
+}
+
+TEST_F(ThinkTest, ASingleLegalMoveIsPlayedWithoutAThinkingLine) {
+  testing::prepare_fixed_search("1r6/8/8/8/8/8/2k5/K7 w - -", 10);
+  level_increment = 7;
+  time_left = 100;
+  ::testing::internal::CaptureStdout();
+  think();
+  std::fflush(stdout);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  level_increment = 0;
+  EXPECT_EQ(best(), "a1a2");
+  EXPECT_DOUBLE_EQ(time_left, 107);
+}
+
+TEST_F(ThinkTest, NoLegalMoveLeavesBestZeroAndTellsMateFromStalemate) {
+  auto lines = run("8/8/8/8/8/6k1/6q1/7K w - -", 5);  // checkmated
+  EXPECT_EQ(best_from, 0);
+  EXPECT_EQ(best_to, 0);
+  EXPECT_EQ(in_check[1], 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].score, -32000);
+
+  lines = run("7K/5q2/6k1/8/8/8/8/8 w - -", 5);  // stalemate
+  EXPECT_EQ(best_from, 0);
+  EXPECT_EQ(in_check[1], 0);
+  ASSERT_EQ(lines.size(), 5u);
+  for (const Line& l : lines) {
+    EXPECT_EQ(l.score, 0);
+    EXPECT_EQ(l.moves, "");
+  }
+}
+
+TEST_F(ThinkTest, RootListKeepsLegalMovesAndAllowedCastlings) {
+  struct Case {
+    const char* fen;
+    std::vector<std::string> moves;
+  };
+  const Case cases[] = {
+      // The king may not step next to the other king.
+      {"8/8/8/8/8/3k4/8/4K3 w - -", {"e1d1", "e1f1", "e1f2"}},
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ -", {"e1g1", "e1c1"}},
+      {"4k3/8/8/8/8/8/8/R3K2R w K -", {"e1g1"}},
+      {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", {"e1c1"}},         // f1 attacked
+      {"r3k2r/8/8/8/8/8/8/4K3 b kq -", {"e8g8", "e8c8"}},  // the engine plays Black
+  };
+  for (const Case& c : cases) {
+    testing::prepare_fixed_search(c.fen, 5);
+    int material = 0;
+    scale_material(material);
+    const int last = prepare_root(material);
+    std::vector<std::string> found;
+    for (int i = 128; i <= last; ++i) {
+      found.push_back(move_text(move_from[i], move_to[i]));
+      EXPECT_GT(move_score[i], -32000) << c.fen;
+      if (move_from[i] > 128) {
+        EXPECT_EQ(move_score[i], material);
+      }
+    }
+    for (const std::string& m : c.moves)
+      EXPECT_NE(std::find(found.begin(), found.end(), m), found.end()) << c.fen << " " << m;
+    if (c.moves.size() == 3) {
+      EXPECT_EQ(found.size(), 3u) << c.fen;
+    }
+    if (std::string(c.fen).find("w K -") != std::string::npos) {
+      EXPECT_EQ(std::find(found.begin(), found.end(), "e1c1"), found.end());
+    }
+    if (std::string(c.fen).find("4kr2") != std::string::npos) {
+      EXPECT_EQ(std::find(found.begin(), found.end(), "e1g1"), found.end());
+    }
+  }
+}
+
+TEST_F(ThinkTest, TimeUpBetweenIterationsPlaysTheUnprintedLine) {
+  testing::prepare_fixed_search("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+                                20);
+  iteration_limit = -1;  // every finished iteration is past it
+  level_increment = 3;
+  time_left = 100;
+  ::testing::internal::CaptureStdout();
+  think();
+  std::fflush(stdout);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  level_increment = 0;
+  EXPECT_EQ(search_stop, 1);
+  EXPECT_NEAR(time_left, 103, 1);
+  // The lines printed stop before the iteration that was finished last.
+  int count = 0;
+  for (char ch : printed) count += ch == '\n';
+  EXPECT_GE(count, 1);
+  EXPECT_EQ(horizon, count + 2);
+  EXPECT_EQ(best_from, pv_from[1][0]);
+  EXPECT_EQ(best_to, pv_to[1][0]);
+}
+
+TEST_F(ThinkTest, TheSameSearchGivesTheSameResultTwice) {
+  const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -";
+  const auto first = run(fen, 6);
+  const int first_from = best_from, first_to = best_to;
+  const auto second = run(fen, 6);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].score, second[i].score);
+    EXPECT_EQ(first[i].nodes, second[i].nodes);
+    EXPECT_EQ(first[i].moves, second[i].moves);
+  }
+  EXPECT_EQ(best_from, first_from);
+  EXPECT_EQ(best_to, first_to);
+}
+
+}  // namespace
+}  // namespace tolvane
