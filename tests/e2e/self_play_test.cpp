@@ -112,5 +112,36 @@ TEST(SelfPlay, WholeGameEndsWithAResultLine) {
   }
 }
 
+// Waits for the engine to end by itself; the exit status, or -1 after a signal or a hang.
+int wait_for_exit(Engine& e, int seconds) {
+  int status = 0;
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    if (waitpid(e.pid, &status, WNOHANG) == e.pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(100 * 1000);
+  }
+  kill(e.pid, SIGKILL);
+  waitpid(e.pid, &status, 0);
+  return -1;
+}
+
+// A front end interrupts its engine before each move, and may stop reading its output.
+TEST(Signals, InterruptAndClosedOutputDoNotEndTheEngine) {
+  signal(SIGPIPE, SIG_IGN);
+  const std::string dir = testing::make_temp_dir();
+  Engine e = start_engine(dir);
+  ASSERT_GT(e.pid, 0);
+  send(e, "go\n");
+  char buffer[256];
+  ASSERT_GT(read(e.out, buffer, sizeof buffer), 0);  // the engine is playing
+  kill(e.pid, SIGINT);
+  usleep(100 * 1000);
+  close(e.out);  // nobody reads the engine's lines any more
+  send(e, "g8f6\nb8c6\n");
+  usleep(300 * 1000);
+  close(e.in);
+  EXPECT_EQ(wait_for_exit(e, 20), 0);
+}
+
 }  // namespace
 }  // namespace tolvane
