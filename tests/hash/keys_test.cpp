@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/startup.h"
 #include "support/position.h"
 
 namespace tolvane {
@@ -19,6 +20,28 @@ TEST(KeyGenerator, FirstWordsAndPieceKeys) {
       const bool zero = piece_key(code, s) == HashKey{0, 0};
       EXPECT_EQ(zero, !piece) << "code " << code << " square " << s;
     }
+  }
+}
+
+// Book and learning files hold key values, so the order of the 1872 draws is part of their
+// format: codes 9..14 then 17..22, squares 21..98 within each code, low half first.
+TEST(KeyGenerator, DrawOrderFixesEveryKey) {
+  testing::init_engine();
+  struct Case {
+    Piece code;
+    Square square;
+    std::uint32_t lo, hi;
+  };
+  const Case cases[] = {
+      {W_KING, 25, 0x2821286Fu, 0x3AA8D5C9u},  // inside the White codes
+      {W_PAWN, 98, 0xBB000784u, 0x65FDC8CFu},  // the last White key
+      {B_PAWN, 21, 0x048583C8u, 0x3413B92Fu},  // Black's keys follow at once
+      {B_KING, 95, 0x133D0B62u, 0x7FBC102Au},
+      {B_KING, 98, 0xF80B737Fu, 0x548BB4B2u},  // the last two draws
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(piece_key(c.code, c.square).lo, c.lo) << c.code << " on " << c.square;
+    EXPECT_EQ(piece_key(c.code, c.square).hi, c.hi) << c.code << " on " << c.square;
   }
 }
 
@@ -44,6 +67,23 @@ TEST(PositionKeys, ComputedFromPlacementOnly) {
   // No pawns: pawn key is zero.
   testing::set_position("4k3/8/8/8/8/8/8/4K3 w - -", 1);
   EXPECT_EQ(pawn_key, (HashKey{0, 0}));
+}
+
+// The start position's keys, as stored in the book and learning files of either colour. The
+// pawns stand on the same internal squares for both colours, so the pawn key is shared.
+TEST(PositionKeys, StartPositionForBothColours) {
+  struct Case {
+    int colour;
+    std::uint32_t lo, hi;
+  };
+  for (const Case& c : {Case{1, 0x16EDB6B0u, 0xB2122EC7u}, Case{2, 0x38F4C901u, 0xD5756EEAu}}) {
+    engine_colour = c.colour;
+    testing::init_engine();
+    compute_hash_keys();
+    EXPECT_EQ(hash_key, (HashKey{c.lo, c.hi})) << c.colour;
+    EXPECT_EQ(pawn_key, (HashKey{0xD71A3069u, 0xDBD74253u})) << c.colour;
+  }
+  engine_colour = 1;
 }
 
 }  // namespace
