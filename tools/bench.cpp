@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 9;
+constexpr int DEFAULT_DEPTH = 12;
 
 // Openings, middlegames and endgames for the engine on either side, some with castling
 // rights and some with a promotion near.
