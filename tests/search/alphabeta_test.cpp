@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/make_move.h"
+#include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "search/node_fixture.h"
 #include "search/ordering.h"
@@ -247,6 +249,29 @@ TEST_F(NodeTest, NoReductionWhileTheWindowIsTheRootWindow) {
     depths_after_white(38, 48, &third, &entries);
     EXPECT_EQ(third, root_window ? 3 : 1);
     EXPECT_EQ(entries, root_window ? 1 : 2);
+  }
+}
+
+TEST_F(NodeTest, TheTreeTriesBothCastlingsWhateverTheRightBits) {
+  for (const int code : {CASTLE_WK, CASTLE_WQ}) {
+    place("4k3/8/8/8/8/8/8/R3K2R w K -");  // castle_rights 1: king side only
+    ASSERT_EQ(castle_rights, 1);
+    plant_after_every_white_move(0);
+    const HashKey here = hash_key;
+    make_castle(code);
+    compute_hash_keys();
+    plant<Black>(5000, 40);
+    unmake_castle(code);
+    hash_key = here;
+    compute_hash_keys();
+    depth(1);
+    EXPECT_EQ(search_white(100, 300, 0), 5000) << code;
+    // The castling becomes the killer with its code; it earns no history credit.
+    EXPECT_EQ(killer_from[2], code);
+    EXPECT_EQ(killer_to[2], code);
+    int credit = 0;
+    for (const int h : history) credit += h;
+    EXPECT_EQ(credit, 0);
   }
 }
 
