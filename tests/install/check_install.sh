@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a configured and built tree into a temporary prefix and builds its Debian package,
-# then checks that both hold the two programs, the manual page and the opening book and that
-# the page renders.
+# then checks that both hold the two programs, the manual page and the opening book, that the
+# page renders and that the installed programs play from the installed book.
 #   tests/install/check_install.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check_install.sh BUILD_DIR}
@@ -33,6 +33,18 @@ if command -v man >/dev/null || command -v groff >/dev/null; then
     grep -q "^$section" <<<"$page" || fail "the rendered page has no $section section"
   done
 fi
+
+# The installed programs play from the installed book: with the engine to move first its
+# move comes from the book (no thinking line before it) and is one of the book's first moves.
+cp "$prefix/share/tolvane/tolvbook.w" "$prefix/share/tolvane/tolvbook.b" "$work/"
+for program in tolvane tolvane-large; do
+  out=$(cd "$work" && printf 'go\nquit\n' | timeout 20 "$prefix/bin/$program" 2>/dev/null) ||
+    fail "$program did not end with status 0"
+  move=$(sed -n 's/^1\. \.\.\. \([a-h][1-8][a-h][1-8]\)$/\1/p' <<<"$out")
+  [ -n "$move" ] || fail "$program printed no first move: $out"
+  awk -v m="$move" 'NR % 3 == 2 && $0 == m { found = 1 } END { exit !found }' \
+    "$work/tolvbook.w" || fail "$program's first move $move is not in the book"
+done
 
 # The Debian package holds the same files under /usr.
 if command -v dpkg-deb >/dev/null; then

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Plays a two-game match of tolvane against fairymax under xboard without a display of its own
+# (xboard's no-person mode on a virtual X server), then reads xboard's log and fails if it
+# shows an illegal move, a crash, a stalled engine or a false claim by tolvane, or if the two
+# games did not both end with a result.
+#   tests/frontend/xboard_match.sh PATH_TO_TOLVANE [BOOK_DIR]
+# With BOOK_DIR the engine plays from the opening book found there.
+set -euo pipefail
+engine=$(readlink -f "${1:?usage: xboard_match.sh PATH_TO_TOLVANE [BOOK_DIR]}")
+book_dir=${2:-}
+say() { echo "xboard_match: $*"; }
+fail() { say "FAILED: $*" >&2; exit 1; }
+
+# xboard, fairymax and xvfb-run come from Debian's packages.
+export PATH="$PATH:/usr/games"
+if ! command -v xboard >/dev/null || ! command -v fairymax >/dev/null ||
+   ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
+  say "installing xboard, fairymax and xvfb from Debian's packages"
+  if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+           --no-install-recommends xboard fairymax xvfb xauth; } >/tmp/xboard_match_apt.log 2>&1
+  then
+    tail -5 /tmp/xboard_match_apt.log >&2 || true
+    say "CANNOT INSTALL xboard / fairymax / xvfb: the match against a real front end was NOT played"
+    exit 0
+  fi
+fi
+
+work=$(mktemp -d)
+xb_pid=
+cleanup() {
+  if [ -n "$xb_pid" ] && kill -0 "$xb_pid" 2>/dev/null; then
+    kill -TERM -- "-$xb_pid" 2>/dev/null || true
+    sleep 1
+    kill -KILL -- "-$xb_pid" 2>/dev/null || true
+  fi
+  # XBOARD_MATCH_KEEP=DIR keeps xboard's log, its output and the games there.
+  if [ -n "${XBOARD_MATCH_KEEP:-}" ]; then
+    mkdir -p "$XBOARD_MATCH_KEEP"
+    cp "$work"/xboard.debug "$work"/xboard.out "$work"/games.pgn "$XBOARD_MATCH_KEEP"/ 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/engine"
+if [ -n "$book_dir" ]; then cp "$book_dir/tolvbook.w" "$book_dir/tolvbook.b" "$work/engine/"; fi
+
+# The engine does not answer "protover", so it is started as a protocol-1 engine; it runs in
+# its own directory, where its learning files go. A sudden-death clock of 20 seconds with a
+# tenth of a second per move keeps both games short; -xponder sends "easy" (no pondering).
+# xboard itself does not quit after a match in this mode, so the script waits for the final
+# score line and then ends it.
+cd "$work"
+setsid xvfb-run -a xboard -noGUI -mg 2 -tc 0:20 -inc 0.1 \
+  -fcp "$engine" -fd "$work/engine" -firstProtocolVersion 1 \
+  -scp fairymax -sd "$work" \
+  -xponder -autoCallFlag true -testClaims true -adjudicateDrawMoves 150 \
+  -debug -nameOfDebugFile "$work/xboard.debug" -sgf "$work/games.pgn" \
+  -soundProgram true >"$work/xboard.out" 2>&1 &
+xb_pid=$!
+
+limit=170
+for ((t = 0; t < limit; t++)); do
+  grep -q 'final score' "$work/xboard.out" 2>/dev/null && break
+  kill -0 "$xb_pid" 2>/dev/null || break
+  sleep 1
+done
+sleep 1
+cleanup_log() { sed -n '1,40p' "$work/xboard.out" >&2; tail -40 "$work/xboard.debug" >&2 || true; }
+grep -q 'final score' "$work/xboard.out" ||
+  { cleanup_log; fail "the match did not finish within $limit seconds (a stalled engine)"; }
+say "$(grep 'final score' "$work/xboard.out" | head -1)"
+
+log="$work/xboard.debug"
+[ -s "$log" ] || fail "xboard wrote no log"
+# Every game end that xboard decided, with its reason.
+grep -E '^GameEnds\([0-9]+, [^(]' "$log" | sed 's/^/xboard_match: /' || true
+
+# What would make the match worthless or show a fault of the engine.
+bad=$(grep -inE 'illegal move|exited unexpectedly|crash|false (win|draw|loss)? ?claim|bad (win|draw|loss)? ?claim|forfeit|on time|time forfeit|engine (is )?(not responding|stalled|hung)' "$log" |
+      grep -vE '^[0-9]+:[0-9]+ >' || true)
+if [ -n "$bad" ]; then
+  echo "$bad" | head -20 >&2
+  fail "xboard's log shows an illegal move, a crash, a lost-on-time engine or a false claim"
+fi
+
+# Both games ended with a result, and tolvane's moves were accepted: each game holds moves of
+# both players.
+[ -s "$work/games.pgn" ] || fail "no games were saved"
+results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$work/games.pgn" || true)
+[ "$results" -eq 2 ] || { cat "$work/games.pgn" >&2; fail "expected 2 finished games, found $results"; }
+moves=$(grep -cE '^[0-9]+ <first : [0-9]+\. \.\.\. [a-h][1-8][a-h][1-8]' "$log" || true)
+[ "$moves" -ge 10 ] || fail "tolvane played only $moves moves"
+say "two games finished; tolvane's $moves moves accepted"
+grep -E '^\[(White|Black|Result)' "$work/games.pgn" | paste - - - | sed 's/^/xboard_match: /'
