@@ -87,7 +87,7 @@ int quiesce_white(int alpha, int beta, int material) {
       update_pv(f, t);
     }
   }
-  // 10.
+  // 10. The best White found, or its bound.
   return leave(alpha);
 }
 
@@ -103,7 +103,7 @@ int quiesce_black(int beta, int alpha, int material) {
   };
   // 3. White, in check before its move, left its king attacked.
   if (in_check[ply - 1] == 1 && black_attacks(white_king_sq)) return leave(7 * ply - 20000);
-  // 4.
+  // 4. A quiescence node never tests or extends for check.
   ++nodes;
   in_check[ply] = 0;
   // 5. Far below the window.
@@ -135,7 +135,7 @@ int quiesce_black(int beta, int alpha, int material) {
   // 8. Captures and promotions.
   gen_black_captures();
   if (black_takes_king) return leave(7 * ply - 20000);
-  // 9.
+  // 9. In capture order.
   const int last = black_move_top;
   for (int n = ply * PLY_BLOCK; n <= last; ++n) {
     const int i = pick_best(last);
@@ -163,7 +163,7 @@ int quiesce_black(int beta, int alpha, int material) {
       update_pv(f, t);
     }
   }
-  // 10.
+  // 10. The best Black found, or its bound.
   return leave(beta);
 }
 

@@ -69,10 +69,10 @@ void swap_slots(int a, int b) {
   root_material[b] = t;
 }
 
-// Raises the slot holding the root's best move (killer of ply 1) by `bonus`.
-void raise_best_slot(int last, int bonus_over) {
+// Gives the slot holding the root's best move (killer of ply 1) the ordering score `score`.
+void set_best_slot_score(int last, int score) {
   for (int i = ROOT_FIRST; i <= last; ++i)
-    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) move_score[i] = bonus_over;
+    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) move_score[i] = score;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ void best_move_first(int last) {
 
 int root_first_pass(int best) {
   const int last = root_last();
-  // 1.
+  // 1. Check at the root: a position in check is never stalemate.
   ply = 1;
   in_check[1] = 0;
   int no_move_yet = 1;
@@ -169,7 +169,7 @@ int root_first_pass(int best) {
 
 int root_search(int alpha, int beta) {
   const int last = root_last();
-  // 1.
+  // 1. The root opens the line of positions and sets the root window.
   key_history[1] = hash_key;
   ply = 1;
   root_alpha = alpha;
@@ -185,9 +185,9 @@ int root_search(int alpha, int beta) {
   for (int i = ROOT_FIRST; i <= last;) {
     // 2.1 Null window after the first move.
     if (fail_high == 0 && i != ROOT_FIRST) beta = alpha + 1;
-    // 2.2
+    // 2.2 Long searches show their output at once.
     if (horizon > 7) std::fflush(stdout);
-    // 2.3
+    // 2.3 Play the move; a promotion adds its gain.
     int m = root_material[i];
     const RootMove r = play_root_move(i);
     if (r.from <= 128 && r.undo.moved == W_PAWN && r.to > 90)
@@ -197,13 +197,13 @@ int root_search(int alpha, int beta) {
     int s = count_repetitions() > 0 ? 0 : search_black(beta, alpha, m + piece_value[r.captured]);
     // 2.5 Subtree size: the ordering key of the next iteration.
     move_score[i] = nodes - before;
-    // 2.6
+    // 2.6 A legal move was found.
     if (no_move_yet == 1 && ply < horizon && !black_attacks(white_king_sq)) no_move_yet = 0;
     // 2.7 A stopped subtree never changes the root.
     if (search_stop != 0) s = alpha;
-    // 2.8
+    // 2.8 Take the move back.
     take_back_root_move(r);
-    // 2.9
+    // 2.9 A new best move: killer of the root, history credit, the line.
     if (s > alpha) {
       alpha = s;
       killer_from[1] = r.from;
@@ -216,7 +216,7 @@ int root_search(int alpha, int beta) {
       widen_after_fail_low(s, alpha, beta, fail_low);
       continue;
     }
-    // 2.11
+    // 2.11 A stop ends the iteration after this move.
     if (search_stop != 0) break;
     // 2.12 Fail high: widen upward and search the same move again.
     if (fail_low == 0 && s >= beta && s < 32000) {
@@ -227,7 +227,7 @@ int root_search(int alpha, int beta) {
       pv_to[1][1] = 0;
       continue;
     }
-    // 2.13
+    // 2.13 On to the next move.
     fail_low = 0;
     fail_high = 0;
     ++i;
@@ -238,11 +238,11 @@ int root_search(int alpha, int beta) {
   int top = 0;
   for (int i = ROOT_FIRST; i <= last; ++i)
     if (move_score[i] > top) top = move_score[i];
-  raise_best_slot(last, top + 1);
+  set_best_slot_score(last, top + 1);
   sort_moves(ROOT_FIRST, last);
   // 5. Remember the result of a complete search of some depth.
   record_root_learning(alpha);
-  // 6.
+  // 6. The best move leads the list of the next iteration.
   best_move_first(last);
   return alpha;
 }

@@ -90,7 +90,7 @@ bool is_root_move(int last, int from, int to) {
 }  // namespace
 
 int prepare_root(int material) {
-  // 4.
+  // 4. The root at ply 1 with lists, keys and flags made ready.
   ply = 1;
   rebuild_piece_lists();
   compute_hash_keys();
@@ -115,7 +115,7 @@ int prepare_root(int material) {
 }
 
 void think() {
-  // 1.
+  // 1. A fresh search: no stop, no nodes, the clock started.
   search_stop = 0;
   nodes = 0;
   clock_mark = read_clock_ms();
@@ -125,7 +125,7 @@ void think() {
   scale_material(material);
   // 3. Near the book moves the learning file is read again.
   if (learning_window_open()) read_learn_file();
-  // 4-8.
+  // 4-8. The legal root moves.
   const int last = prepare_root(material);
 
   // 9. A single legal move is played without a search.
@@ -135,7 +135,7 @@ void think() {
     time_left += level_increment;
     return;
   }
-  // 10.
+  // 10. Nothing counted before the search proper.
   nodes = 0;
   // 11. In book, a book move that is legal here is played without a search.
   if (pondering == 0 && book_tries != 0 && book_move() != 0) {
@@ -149,19 +149,20 @@ void think() {
   horizon = 2;
   int alpha = 0, beta = 0;
   for (;;) {
-    // 13.1
+    // 13.1 A search on the opponent's time has a depth it does not pass.
     if (pondering != 0 && horizon > 49) {
       std::printf("Erk! Max search depth reached...\n");
       user_from = 0;
       user_to = 0;
       return;
     }
-    // 13.2
+    // 13.2 The iteration starts with an empty line over the legal root list.
     pv_limit = horizon + 1;
     for (int row = 0; row <= 5; ++row)
       for (int& entry : pv_from[row]) entry = 0;
     move_top = last;
-    // 13.3
+    // 13.3 The static first pass, then aspiration searches; out of time between
+    // iterations, the move of the iteration just finished is played.
     if (horizon == 2) {
       root_score = root_first_pass(-32000);
     } else {
@@ -174,14 +175,14 @@ void think() {
         return;
       }
     }
-    // 13.4
+    // 13.4 A stop from the poll plays the line's first move, if it has one.
     ply = 1;
     if (search_stop != 0) {
       if (pondering == 0 && horizon > 3) time_left = time_left - elapsed + level_increment;
       take_line_move();
       return;
     }
-    // 13.5-13.7
+    // 13.5-13.7 The line seeds the killers, is printed and sets the next window.
     seed_killers(pv_limit);
     print_thinking_line();
     alpha = root_score - 30;
@@ -190,7 +191,7 @@ void think() {
     best_to = pv_from[1][0] != 0 ? pv_to[1][0] : 0;
     // 13.8 A mate for either side ends the deepening.
     if (pondering == 0 && std::abs(root_score) > 8000) return;
-    // 13.9
+    // 13.9 One ply deeper, up to the depth limit.
     ++horizon;
     if (horizon > depth_limit + 1) return;
   }
