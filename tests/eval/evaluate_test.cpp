@@ -79,6 +79,22 @@ TEST(Evaluate, WorkedExamplesWithQueens) {
   check_cases(cases, sizeof cases / sizeof cases[0]);
 }
 
+TEST(Evaluate, QueenAndKingSafetyTerms) {
+  const Case cases[] = {
+      // Queen d1 (distance -16, half-open file 40); White king off centre -138; Black king
+      // safety 5 x 115 (unsheltered 31, no neighbour 31, no pawn on its file 41, d6 attacked
+      // 12); the pawn -198.
+      {"queen on a half-open file", "4k3/8/3p4/8/8/8/8/3QK3", 26, -26},
+      // From the kings and queens (0): f2 covers the White king from the next file (5 x 36)
+      // and is its second neighbour beside the queen (5 x 16); the pawn itself -42.
+      {"pawn f2 beside the king", "3qk3/8/8/8/8/8/5P2/3QK3", 21, -21},
+      // Bishops c1 and f1: 7 moves (20) and undeveloped (-110) each, the pair 250 with the
+      // queen on, and f1 a second neighbour of the king (5 x 16).
+      {"bishop pair with a queen", "3qk3/8/8/8/8/8/8/2BQKB2", 15, -15},
+  };
+  check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
 TEST(Evaluate, PieceTermsWithoutQueens) {
   // Kings on e1 and e8 cancel (138 tenths each from the centre); each case adds pieces.
   const Case cases[] = {
@@ -104,6 +120,18 @@ TEST(Evaluate, PieceTermsWithoutQueens) {
       {"closed file", "4k3/8/8/8/8/3P4/8/3RK3", 19, -19},
       // Rook h8 on the enemy king's rank: 10 moves (40), distance 0, nothing ahead: open 160.
       {"rook on rank 8", "4k2R/8/8/8/8/8/8/4K3", 20, -20},
+      // Rook d5: 14 moves (40), distance -16, open 160, outpost 2 x 100.
+      {"rook outpost", "4k3/8/8/3R4/8/8/8/4K3", 38, -38},
+      // Bishop d4: 13 moves (50), outpost 1 x 100.
+      {"bishop outpost", "4k3/8/8/8/3B4/8/8/4K3", 15, -15},
+      // Bishop h1: 7 moves (20), undeveloped -110.
+      {"bishop h1", "4k3/8/8/8/8/8/8/4K2B", -9, 9},
+      // The same shut-in bishop on the other wing: h7 with a Black pawn on g6.
+      {"trapped bishop h7", "4k3/7B/6p1/8/8/8/8/4K3", -149, 149},
+      // A Black pawn three ranks ahead on either neighbouring file takes the knight's
+      // outpost: knight 96 + 12, the pawn +170 isolated, -128 passed.
+      {"knight e4, pawn d7", "4k3/3p4/8/8/4N3/8/8/4K3", 15, -15},
+      {"knight e4, pawn f7", "4k3/5p2/8/8/4N3/8/8/4K3", 15, -15},
   };
   check_cases(cases, sizeof cases / sizeof cases[0]);
 }
@@ -142,8 +170,11 @@ TEST(Evaluate, BlackKingInACornerIsNotSheltered) {
   // 5 x 31 tenths.
   EXPECT_EQ(eval_of("3q3k/8/8/8/8/8/8/3Q3K"), 15);
   EXPECT_EQ(eval_of("k2q4/8/8/8/8/8/8/K2Q4"), 15);
-  // On g1 and g8 both are sheltered.
-  EXPECT_EQ(eval_of("3q2k1/8/8/8/8/8/8/3Q2K1"), 0);
+  // On the other six shelter squares and their mirrors both are sheltered.
+  for (const char* fen :
+       {"3q2k1/8/8/8/8/8/8/3Q2K1", "1k1q4/8/8/8/8/8/8/1K1Q4", "3q4/k7/8/8/8/8/K7/3Q4",
+        "3q4/1k6/8/8/8/8/1K6/3Q4", "3q4/6k1/8/8/8/8/6K1/3Q4", "3q4/7k/8/8/8/8/7K/3Q4"})
+    EXPECT_EQ(eval_of(fen), 0) << fen;
 }
 
 TEST(Evaluate, CachedCallReturnsTheUncachedScore) {

@@ -52,6 +52,11 @@ TEST(PawnStructure, WorkedCases) {
       {"d4 e3", {54, 45}, {}, 160 + 512 - 70 + 80 + 288},
       // With a Black pawn on e7: backward costs 50, nothing is passed, e7 is isolated (+120).
       {"d4 e3 / e7", {54, 45}, {85}, 160 - 50 + 80 + 120},
+      // Isolated on a file that holds an enemy pawn: 120 each; neither pawn is passed.
+      {"e3 / e7", {45}, {85}, -120 + 80 + 120},
+      // Each enemy pawn stands on one line ahead of the other pawn, so neither is passed.
+      {"d4 / c6", {54}, {73}, -170 + 160 + 170 - 40},
+      {"d4 / e6", {54}, {75}, -170 + 160 + 170 - 80},
       {"start ranks", {31, 32, 33, 34, 35, 36, 37, 38}, {81, 82, 83, 84, 85, 86, 87, 88}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(score_of(c.white, c.black), c.score) << c.what;

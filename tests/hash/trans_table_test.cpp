@@ -148,12 +148,13 @@ TEST_F(TransTable, ShallowerStoreGoesToSlotOne) {
     at_depth(3);
     store(side, LO, 35, 55, -10, 20, 5);
     at_depth(1);
-    store(side, LO, 36, 56, -10, 20, 15);
+    store(side, LO, 36, 56, -10, 20, 35);
     TransBucket& b = bucket(side);
     EXPECT_EQ(b.depth[0], 3);
     EXPECT_EQ(b.score[0], 5);
     EXPECT_EQ(b.depth[1], 1);
-    EXPECT_EQ(b.score[1], 15);
+    EXPECT_EQ(b.bound[1], BOUND_LOWER);
+    EXPECT_EQ(b.score[1], 20);
     // Slot 0 is deep enough for the shallow probe and answers first.
     const Probe p = probe(side);
     EXPECT_EQ(p.score, 5) << "side " << side;
@@ -164,6 +165,9 @@ TEST_F(TransTable, ShallowerStoreGoesToSlotOne) {
     EXPECT_EQ(b.score[0], 9);
     EXPECT_EQ(b.score[1], 5);
     EXPECT_EQ(b.from_sq[1], 35);
+    EXPECT_EQ(b.to_sq[1], 55);
+    EXPECT_EQ(b.bound[1], BOUND_EXACT);
+    EXPECT_EQ(b.depth[1], 3);
     EXPECT_EQ(b.side[1], side);
   }
 }
@@ -258,6 +262,14 @@ TEST_F(TransTable, ForgetEmptiesOnlyTheKeyInTheSidesBucket) {
   white_bucket().side[1] = 2;
   tt_forget_white(LO, HI);
   EXPECT_EQ(white_bucket().key[1], (HashKey{0, 0}));
+  // A forgotten slot 0 keeps no depth: the next store, however shallow, takes it.
+  tt_clear();
+  at_depth(5);
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  tt_forget_white(LO, HI);
+  at_depth(1);
+  tt_store_white(other, HI, 31, 41, -10, 20, 1);
+  EXPECT_EQ(white_bucket().key[0], (HashKey{other, HI}));
 }
 
 TEST_F(TransTable, ClearEmptiesEverything) {
