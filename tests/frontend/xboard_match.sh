@@ -75,13 +75,20 @@ log="$work/xboard.debug"
 # Every game end that xboard decided, with its reason.
 grep -E '^GameEnds\([0-9]+, [^(]' "$log" | sed 's/^/xboard_match: /' || true
 
-# What would make the match worthless or show a fault of the engine.
-bad=$(grep -inE 'illegal move|exited unexpectedly|crash|false (win|draw|loss)? ?claim|bad (win|draw|loss)? ?claim|forfeit|on time|time forfeit|engine (is )?(not responding|stalled|hung)' "$log" |
-      grep -vE '^[0-9]+:[0-9]+ >' || true)
-if [ -n "$bad" ]; then
-  echo "$bad" | head -20 >&2
-  fail "xboard's log shows an illegal move, a crash, a lost-on-time engine or a false claim"
-fi
+# What would make the match worthless or show a fault of the engine. Lines that xboard sends
+# to an engine (">first", ">second") are left out: they repeat results, not findings.
+findings=$(grep -vE '^[0-9]+ >' "$log" || true)
+check() {  # check WHAT PATTERN [FILE_TEXT]
+  local hits
+  hits=$(grep -iE "$2" <<<"${3:-$findings}" | head -5 || true)
+  if [ -n "$hits" ]; then echo "$hits" >&2; fail "$1"; fi
+}
+check "a crash: tolvane exited during the match" \
+  'first chess program.*(exited|error|broken pipe)|(error|broken pipe).*first chess program' \
+  "$(cat "$work/xboard.out" "$log")"
+check "a false claim" '(false|bad) ([a-z]+ )?claim'
+check "an illegal move" 'illegal move|invalid move|forfeit'
+check "an engine lost on time (stalled)" 'wins on time|loses on time|on time,|flag fell'
 
 # Both games ended with a result, and tolvane's moves were accepted: each game holds moves of
 # both players.
