@@ -1,5 +1,6 @@
 #include "search/root.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "board/attacks.h"
@@ -67,6 +68,12 @@ void swap_slots(int a, int b) {
   t = root_material[a];
   root_material[a] = root_material[b];
   root_material[b] = t;
+}
+
+// The ordering key of a root move that took `size` nodes, held below INT_MAX so that the
+// best move can still be raised one above the largest.
+inline int subtree_key(long long size) {
+  return size < INT_MAX - 1 ? static_cast<int>(size) : INT_MAX - 1;
 }
 
 // Gives the slot holding the root's best move (killer of ply 1) the ordering score `score`.
@@ -192,11 +199,11 @@ int root_search(int alpha, int beta) {
     const RootMove r = play_root_move(i);
     if (r.from <= 128 && r.undo.moved == W_PAWN && r.to > 90)
       m += piece_value[W_QUEEN] - piece_value[W_PAWN];
-    const int before = nodes;
+    const long long before = nodes;
     // 2.4 A position of the game met again is a draw.
     int s = count_repetitions() > 0 ? 0 : search_black(beta, alpha, m + piece_value[r.captured]);
     // 2.5 Subtree size: the ordering key of the next iteration.
-    move_score[i] = nodes - before;
+    move_score[i] = subtree_key(nodes - before);
     // 2.6 A legal move was found.
     if (no_move_yet == 1 && ply < horizon && !black_attacks(white_king_sq)) no_move_yet = 0;
     // 2.7 A stopped subtree never changes the root.

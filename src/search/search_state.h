@@ -8,7 +8,8 @@
 namespace tolvane {
 
 inline int horizon;                     // ply at which the full-width search stops
-inline int nodes;                       // nodes entered in the current search
+inline long long nodes;                 // nodes entered in the current search (64 bits: a
+                                        // long ponder search passes 2^31)
 inline int in_check[MAX_PLIES];         // side to move at that ply is in check
 inline int null_done[MAX_PLIES];        // a null move made at that ply is being searched
 inline HashKey key_history[MAX_PLIES];  // hash_key at each ply of the current line; 1 is the root

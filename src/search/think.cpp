@@ -38,7 +38,7 @@ void print_thinking_line() {
     line[length++] = ' ';
   }
   line[length] = '\0';
-  std::printf("%d %d %.0f %d %s\n", horizon - 1, root_score, elapsed * 100, nodes, line);
+  std::printf("%d %d %.0f %lld %s\n", horizon - 1, root_score, elapsed * 100, nodes, line);
 }
 
 // The first move of the root line, if there is one, becomes the move to play.

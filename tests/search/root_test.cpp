@@ -97,13 +97,14 @@ class RootSearchTest : public ::testing::Test {
     return prepare_root(material);
   }
   // One iteration at horizon h over slots 128..last, as the driver starts it.
-  int iterate(int h, int last, int alpha, int beta) {
+  // The node counter starts at `start`.
+  int iterate(int h, int last, int alpha, int beta, long long start = 0) {
     horizon = h;
     pv_limit = h + 1;
     for (int row = 0; row <= 5; ++row)
       for (int& e : pv_from[row]) e = 0;
     move_top = last;
-    nodes = 0;
+    nodes = start;
     return h == 2 ? root_first_pass(-32000) : root_search(alpha, beta);
   }
   int material = 0;
@@ -131,6 +132,31 @@ TEST_F(RootSearchTest, LaterPassesOrderBySubtreeSize) {
   EXPECT_EQ(move_from[128], pv_from[1][0]);
   for (int i = 130; i <= last; ++i) EXPECT_GE(move_score[i - 1], move_score[i]) << i;
   EXPECT_LT(score, 32000);
+}
+
+TEST_F(RootSearchTest, NodeCountGoesOnPastTwoToThe31) {
+  // A long ponder search passes 2^31 nodes: the count goes on, and the subtree sizes that
+  // order the next iteration are those of a count started at 0.
+  const long long start = (1LL << 31) - 100;
+  int last = prepare(testing::START_FEN);
+  iterate(2, last, 0, 0);
+  const int score = iterate(4, last, root_score - 30, root_score + 30);
+  const long long counted = nodes;
+  int from[MOVE_STACK_SIZE], size[MOVE_STACK_SIZE];
+  for (int i = 128; i <= last; ++i) {
+    from[i] = move_from[i];
+    size[i] = move_score[i];
+  }
+  ASSERT_GT(counted, 100);
+
+  last = prepare(testing::START_FEN);
+  iterate(2, last, 0, 0);
+  EXPECT_EQ(iterate(4, last, root_score - 30, root_score + 30, start), score);
+  EXPECT_EQ(nodes, start + counted);
+  for (int i = 128; i <= last; ++i) {
+    EXPECT_EQ(move_from[i], from[i]) << i;
+    EXPECT_EQ(move_score[i], size[i]) << i;
+  }
 }
 
 TEST_F(RootSearchTest, MoveIntoAGamePositionScoresZeroUnsearched) {

@@ -23,7 +23,8 @@ namespace {
 
 // One parsed thinking line.
 struct Line {
-  int depth, score, nodes;
+  int depth, score;
+  long long nodes;
   std::string moves;
 };
 
@@ -44,8 +45,8 @@ class ThinkTest : public ::testing::Test {
     while (std::getline(in, text)) {
       Line l{};
       int time = 0, used = 0;
-      if (std::sscanf(text.c_str(), "%d %d %d %d %n", &l.depth, &l.score, &time, &l.nodes, &used) ==
-          4) {
+      if (std::sscanf(text.c_str(), "%d %d %d %lld %n", &l.depth, &l.score, &time, &l.nodes,
+                      &used) == 4) {
         l.moves = text.substr(used);
         lines.push_back(l);
       }
