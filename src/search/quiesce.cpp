@@ -150,8 +150,9 @@ int quiesce_black(int beta, int alpha, int material) {
       unmake_move<Black>(u);
       break;
     }
-    if (exchange_value[c] < exchange_value[p] && !(p == B_PAWN && t < 29) &&
-        exchange_white(-1, 1, -exchange_value[c], t) > 0) {
+    // Every Black capture but a promotion is put to the exchange test, whatever the values
+    // of capturer and captured.
+    if (!(p == B_PAWN && t < 29) && exchange_white(-1, 1, -exchange_value[c], t) > 0) {
       unmake_move<Black>(u);
       continue;
     }

@@ -68,6 +68,12 @@ class NodeTest : public ::testing::Test {
     plant<Black>(score, d);
     unmake_move<White>(u);
   }
+  // Plants an exact score for the position after the Black move from -> to (White to move).
+  static void plant_after_black(int from, int to, int score, int d) {
+    const MoveUndo u = make_move<Black>(from, to);
+    plant<White>(score, d);
+    unmake_move<Black>(u);
+  }
   // Plants an exact score after every White move of the position, so that a White node's
   // children answer at once.
   static void plant_after_every_white_move(int score) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/make_move.h"
 #include "eval/evaluate.h"
 #include "hash/table_bits.h"
 #include "hash/trans_table.h"
+#include "search/alphabeta.h"
 #include "search/node_fixture.h"
 #include "search/search_state.h"
 
@@ -71,6 +73,31 @@ TEST_F(NodeTest, ExchangeTestSkipsOnlyLosingCapturesOfCheaperPieces) {
     place(c.fen);
     plant_after_white(c.from, c.to, 5000, 0);
     EXPECT_EQ(quiesce_white(-100, 10000, 0) == 5000, c.searched) << c.fen;
+  }
+}
+
+TEST_F(NodeTest, BlackPutsEveryCaptureButAPromotionToTheExchangeTest) {
+  const CaptureCase cases[] = {
+      // Queen takes a pawn that a pawn defends: lost on the exchange, skipped.
+      {"4k3/8/8/3q4/4P3/5P2/8/4K3 w - -", 64, 55, false},
+      // Knight takes a rook that a pawn takes back with a promotion: the capturer is the
+      // cheaper piece, yet the exchange loses and the capture is skipped.
+      {"R7/1Pn5/8/7k/8/8/8/4K3 w - -", 83, 91, false},
+      // The same rook without the pawn behind it is taken.
+      {"R7/2n5/8/7k/8/8/8/4K3 w - -", 83, 91, true},
+      // A promotion onto a square the king takes back is never put to the test.
+      {"4k3/8/8/8/8/8/6p1/6KR w - -", 37, 28, true},
+  };
+  for (const CaptureCase& c : cases) {
+    place(c.fen);
+    fake_evaluation(0);
+    plant_after_black(c.from, c.to, -5000, 0);
+    EXPECT_EQ(quiesce_black(10000, -10000, 0) == -5000, c.searched) << "quiescence " << c.fen;
+    place(c.fen);
+    fake_evaluation(0);
+    plant_after_black(c.from, c.to, -5000, 0);
+    depth(0);
+    EXPECT_EQ(search_black(10000, -10000, 0) == -5000, c.searched) << "horizon node " << c.fen;
   }
 }
 
