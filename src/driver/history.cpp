@@ -33,7 +33,9 @@ int count_repetitions() {
 
 void undo_move() {
   history_count -= 1;
-  if (history_count < 1) {
+  // Every start position the pregame kept is an entry; below the first engine move there
+  // is no move left to take back, and move_count must not go below 0.
+  if (history_count < 1 || move_count < 1) {
     history_count += 1;
     std::fputs("couldn't undo a move - at start of game\n", stdout);
     return;

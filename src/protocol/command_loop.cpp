@@ -34,6 +34,14 @@ const char* after_next_space(const char* text) {
   return *text == ' ' ? text + 1 : text;
 }
 
+// The start position for the colour just chosen. The start positions kept in the history
+// so far were placed for the colour before (king and queen exchanged when it changed), so
+// they go: undo must never bring one of them back.
+void set_up_again() {
+  setup_board();
+  history_count = 0;
+}
+
 }  // namespace
 
 void set_level(const char* line) {
@@ -73,13 +81,13 @@ void pregame_loop() {
       // The front end's clocks before the first move are not used.
     } else if (std::strcmp(line, "white") == 0) {
       engine_colour = 2;
-      setup_board();
+      set_up_again();
     } else if (std::strcmp(line, "black") == 0) {
       engine_colour = 1;
-      setup_board();
+      set_up_again();
     } else if (std::strcmp(line, "go") == 0) {
       engine_colour = 3 - engine_colour;
-      setup_board();
+      set_up_again();
       return;
     } else {
       // Anything else may be the opponent's first move; the start position enters the
