@@ -90,11 +90,12 @@ void pregame_loop() {
       set_up_again();
       return;
     } else {
-      // Anything else may be the opponent's first move; the start position enters the
-      // history for every such line.
+      // Anything else may be the opponent's first move. The start position enters the
+      // history once, with the first such line: a front end's other lines before its first
+      // move must not count as occurrences of it in the repetition test.
       rebuild_piece_lists();
       list_user_moves();
-      push_position();
+      if (history_count == 0) push_position();
       parse_move(line, &user_from, &user_to);
       if (is_user_move_legal()) {
         record_opponent_first_move(user_from, user_to);

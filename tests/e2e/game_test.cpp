@@ -239,11 +239,11 @@ std::string record_of(const std::vector<std::string>& line, int colour) {
 // Plays `line` with the engine as colour, its moves forced by a named book; the opponent's
 // moves are typed as `typed` gives them (the same moves, in any spelling), then "quit".
 Game play_forced(const std::vector<std::string>& line, const std::vector<std::string>& typed,
-                 int colour) {
+                 int colour, const std::string& pregame = "") {
   Game g;
   g.dir = testing::make_temp_dir();
   std::ofstream(g.dir + (colour == 1 ? "/tolvbook.w" : "/tolvbook.b")) << book_for(line, colour);
-  std::string input = colour == 1 ? "go\n" : "";
+  std::string input = pregame + (colour == 1 ? "go\n" : "");
   for (const std::string& move : typed) input += move + "\n";
   g.run = testing::run_program(TOLVANE_BIN, {}, input + "quit\n", g.dir, 60);
   g.lines = testing::split_lines(g.run.out);
@@ -326,6 +326,21 @@ TEST(Game, OpponentPromotesToAKnightAndPlaysOn) {
     EXPECT_EQ(m.back(), line->back()) << g.run.out;
     EXPECT_EQ(searched_turns(g), 0) << g.run.out;
   }
+}
+
+TEST(Game, RepetitionOfTheStartPositionCountsItOnce) {
+  // The knights go out and back three times; the position after the engine's sixth move is
+  // the start position for the fourth time, after the second and the fourth only for the
+  // second and third. The front end's lines before the first move do not count as
+  // occurrences of the start position.
+  std::vector<std::string> line;
+  for (int i = 0; i < 3; ++i) line.insert(line.end(), {"g1f3", "g8f6", "f3g1", "f6g8"});
+  const Game g = play_forced(line, typed_moves(line, 2, "", ""), 2, "random\npost\ncomputer\n");
+  expect_clean_end(g);
+  const int draw = find_line(g, "1/2-1/2 {Draw by repetition}");
+  ASSERT_GE(draw, 1) << g.run.out;
+  EXPECT_EQ(g.lines[draw - 1], "6. ... f6g8") << g.run.out;
+  EXPECT_EQ(count_lines(g, "1/2-1/2"), 1) << g.run.out;
 }
 
 TEST(Game, NewInTheMiddleOfAGameStartsAgainWithItsSettings) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/setup.h"
 #include "driver/history.h"
 #include "driver/startup.h"
 #include "protocol/clock.h"
@@ -106,9 +107,13 @@ TEST(Pregame, FirstLegalMoveStartsTheGameWithTheEngineAsBlack) {
   EXPECT_EQ(board[84], EMPTY);
   EXPECT_EQ(board[64], B_PAWN);
   EXPECT_STREQ(opponent_move_text[1], "e2e4");
-  // Every line that was not a command entered the start position into the history.
-  EXPECT_EQ(history_count, 4);
-  EXPECT_STREQ(position_history[1], position_history[4]);
+  // The start position entered the history once, not once for every line that was not a
+  // command.
+  EXPECT_EQ(history_count, 1);
+  setup_board();
+  char start[POSITION_TEXT_SIZE];
+  position_text(start);
+  EXPECT_STREQ(position_history[1], start);
 }
 
 }  // namespace
