@@ -16,12 +16,6 @@ namespace tolvane {
 
 namespace {
 
-bool begins(const char* text, const char* word) {
-  for (; *word != '\0'; ++text, ++word)
-    if (*text != *word) return false;
-  return true;
-}
-
 // Where a number starts, if one does: an optional sign, then a digit.
 bool number_at(const char* text) {
   if (*text == '-' || *text == '+') ++text;

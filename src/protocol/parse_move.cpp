@@ -14,12 +14,6 @@ namespace tolvane {
 
 namespace {
 
-bool begins(const char* text, const char* word) {
-  for (; *word != '\0'; ++text, ++word)
-    if (*text != *word) return false;
-  return true;
-}
-
 bool offers_castle(int code) {
   for (int i = 0; i <= user_moves_last; ++i)
     if (user_moves_from[i] == code) return true;

@@ -4,6 +4,13 @@
 
 namespace tolvane {
 
+// True when text begins with word: the prefix match of the opponent's commands.
+inline bool begins(const char* text, const char* word) {
+  for (; *word != '\0'; ++text, ++word)
+    if (*text != *word) return false;
+  return true;
+}
+
 inline int user_from = 0;  // the opponent's parsed move: from-square, or castle code 1..4
 inline int user_to = 0;    // the opponent's parsed move: to-square, or castle code 1..4
 

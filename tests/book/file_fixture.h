@@ -30,15 +30,10 @@ class InTempDir : public ::testing::Test {
   }
 
   static void write_file(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
+    testing::write_file(name, text);
   }
-  static std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+  static std::string read_file(const std::string& name) { return testing::read_file(name); }
+  static bool exists(const std::string& name) { return file_exists(name); }
 
   std::string dir_;
 

@@ -17,17 +17,6 @@
 namespace tolvane {
 namespace {
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // The key line of a real position with the engine playing colour.
 std::string key_of(const char* fen, int colour) {
   EXPECT_TRUE(testing::set_position(fen, colour)) << fen;
@@ -66,7 +55,7 @@ TEST_F(BookGame, LearningFileAfterTheFirstEngineMoveAndReadByTheNextRun) {
   ASSERT_NE(first.out.find("\n1. ... "), std::string::npos) << first.out;
   // Once at start-up and once before the first search; the write after the move makes it.
   EXPECT_EQ(first.err, "Couldn't read learn file\nCouldn't read learn file\n");
-  const auto lines = testing::split_lines(read_text(dir_ + "/learn.w"));
+  const auto lines = testing::split_lines(testing::read_file(dir_ + "/learn.w"));
   ASSERT_EQ(lines.size(), 40960u);
   int zero = 0;
   for (const auto& l : lines) zero += l == "0";
@@ -79,7 +68,7 @@ TEST_F(BookGame, LearningFileAfterTheFirstEngineMoveAndReadByTheNextRun) {
 }
 
 TEST_F(BookGame, NamedBookForcesTheEnginesLineAsWhite) {
-  write_text(dir_ + "/tolvbook.w",
+  testing::write_file(dir_ + "/tolvbook.w",
              record(key_of(testing::START_FEN, 1), "d2d4", 1) +
                  record(key_of(testing::START_FEN, 1), "d2d4", 4) +
                  record(key_of("rnbqkbnr/pppp1ppp/8/4p3/3P4/8/PPP1PPPP/RNBQKBNR", 1), "d4e5", 3) +
@@ -96,13 +85,13 @@ TEST_F(BookGame, NamedBookForcesTheEnginesLineAsWhite) {
 }
 
 TEST_F(BookGame, NamedBookAnswersAsBlackOnTheTurnedBoard) {
-  write_text(dir_ + "/tolvbook.b",
+  testing::write_file(dir_ + "/tolvbook.b",
              record(key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", 2), "c7c5", 3));
   const auto r = run("e2e4\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(has_line(r.out, "1. ... c7c5")) << r.out;
   // The learning file of the colour played.
-  EXPECT_EQ(testing::split_lines(read_text(dir_ + "/learn.b")).size(), 40960u);
+  EXPECT_EQ(testing::split_lines(testing::read_file(dir_ + "/learn.b")).size(), 40960u);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/learn.w"));
 }
 

@@ -14,17 +14,6 @@
 namespace tolvane {
 namespace {
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(BookStartup, MissingLearningFileIsReportedAtStart) {
   const std::string dir = testing::make_temp_dir();
   const auto r = testing::run_program(TOLVANE_BIN, {}, "", dir, 20);
@@ -37,20 +26,20 @@ TEST(BookStartup, DamagedLearningFileIsReadWithoutComplaint) {
   const std::string dir = testing::make_temp_dir();
   std::string junk = "-12\nnot a number\n99999999999999999999\n\n";
   junk += std::string(5000, '9') + "\n\x01\x02\xff\n-";
-  write_text(dir + "/learn.w", junk);
+  testing::write_file(dir + "/learn.w", junk);
   // The engine searches with what the file left in the table, then replaces the file.
   const auto r = testing::run_program(TOLVANE_BIN, {}, "go\n", dir, 20);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err.find("Couldn't read learn file"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("\n1. ... "), std::string::npos) << r.out;
-  EXPECT_EQ(testing::split_lines(read_text(dir + "/learn.w")).size(), 40960u);
+  EXPECT_EQ(testing::split_lines(testing::read_file(dir + "/learn.w")).size(), 40960u);
   std::filesystem::remove_all(dir);
 }
 
 TEST(BookStartup, TextBookIsCompiledForTheFirstGamesColour) {
   const std::string dir = testing::make_temp_dir();
-  write_text(dir + "/book.txt", "!\ne2e4 e7e5\nquit now\ng1f3 b8c6\n");
+  testing::write_file(dir + "/book.txt", "!\ne2e4 e7e5\nquit now\ng1f3 b8c6\n");
   const auto r = testing::run_program(TOLVANE_BIN, {}, "", dir, 20);
   EXPECT_EQ(r.status, 0);
   auto key = [](const char* fen) {
@@ -59,7 +48,7 @@ TEST(BookStartup, TextBookIsCompiledForTheFirstGamesColour) {
   };
   const std::string expected = key(testing::START_FEN) + "\ne2e4\n" +
                                key("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR") + "\ng1f3\n";
-  EXPECT_EQ(read_text(dir + "/book.w"), expected);
+  EXPECT_EQ(testing::read_file(dir + "/book.w"), expected);
   EXPECT_FALSE(std::filesystem::exists(dir + "/book.b"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/chess.txt"));
   std::filesystem::remove_all(dir);

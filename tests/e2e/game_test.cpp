@@ -31,15 +31,6 @@ Game play(const std::string& input, double timeout = 60) {
   return g;
 }
 
-bool has_file(const std::string& path) { return std::ifstream(path).good(); }
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The engine's moves as printed ("N. ... e2e4"), in order.
 std::vector<std::string> engine_moves(const Game& g) {
   static const std::regex move_line(R"((\d+)\. \.\.\. ([a-h][1-8][a-h][1-8]q?))");
@@ -107,7 +98,7 @@ TEST(Game, EngineAsBlackAfterTheOpponentsFirstMove) {
   const auto moves = engine_moves(g);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_TRUE(moves[0][1] == '7' || moves[0][1] == '8') << moves[0];
-  EXPECT_EQ(read_file(g.dir + "/chess.txt"), TAGS_BLACK + "1. e2e4 " + moves[0] + "\n");
+  EXPECT_EQ(testing::read_file(g.dir + "/chess.txt"), TAGS_BLACK + "1. e2e4 " + moves[0] + "\n");
 }
 
 TEST(Game, HelpBeforeAndDuringTheGame) {
@@ -123,14 +114,14 @@ TEST(Game, QuitAndExitBeforeTheFirstMove) {
   const Game quit = play("quit\n");
   expect_clean_end(quit);
   EXPECT_EQ(quit.run.out, "");
-  EXPECT_FALSE(has_file(quit.dir + "/chess.txt"));
+  EXPECT_FALSE(testing::file_exists(quit.dir + "/chess.txt"));
   const Game exit = play("exit\n");
   expect_clean_end(exit);
-  EXPECT_EQ(read_file(exit.dir + "/chess.txt"), TAGS_BLACK);
+  EXPECT_EQ(testing::read_file(exit.dir + "/chess.txt"), TAGS_BLACK);
   const Game go_exit = play("go\nexit\n");
   expect_clean_end(go_exit);
   ASSERT_EQ(engine_moves(go_exit).size(), 1u);
-  EXPECT_EQ(read_file(go_exit.dir + "/chess.txt"),
+  EXPECT_EQ(testing::read_file(go_exit.dir + "/chess.txt"),
             TAGS_WHITE + "1. " + engine_moves(go_exit)[0] + " \n");
 }
 
@@ -140,7 +131,7 @@ TEST(Game, RecordWhilePonderingHoldsTheCompletedMoves) {
   expect_clean_end(g);
   const auto m = engine_moves(g);
   ASSERT_EQ(m.size(), 3u);
-  EXPECT_EQ(read_file(g.dir + "/chess.txt"),
+  EXPECT_EQ(testing::read_file(g.dir + "/chess.txt"),
             TAGS_WHITE + "1. " + m[0] + " g8f6\n2. " + m[1] + " b8c6\n3. " + m[2] + " \n");
   EXPECT_EQ(find_line(g, "3. ... " + m[2]) >= 0, true);
 }
@@ -157,7 +148,7 @@ TEST(Game, UndoAtTheStartAndAfterMoves) {
   const auto m = engine_moves(g);
   ASSERT_EQ(m.size(), 3u);
   EXPECT_GE(find_line(g, "3. ... " + m[2]), 0);
-  EXPECT_EQ(read_file(g.dir + "/chess.txt"),
+  EXPECT_EQ(testing::read_file(g.dir + "/chess.txt"),
             TAGS_WHITE + "1. " + m[0] + " g8f6\n2. " + m[2] + " \n");
 }
 
@@ -300,7 +291,7 @@ TEST(Game, OpponentCastlingSpellings) {
     const Game g =
         play_forced(*c.line, typed_moves(*c.line, c.colour, c.castling, c.spelling), c.colour);
     expect_clean_end(g);
-    EXPECT_EQ(read_file(g.dir + "/chess.txt"), record_of(*c.line, c.colour)) << c.spelling << "\n"
+    EXPECT_EQ(testing::read_file(g.dir + "/chess.txt"), record_of(*c.line, c.colour)) << c.spelling << "\n"
                                                                              << g.run.out;
     // A position the book does not name (the rook left behind, say) would have made the
     // engine search.
@@ -320,7 +311,7 @@ TEST(Game, OpponentPromotesToAKnightAndPlaysOn) {
   for (const auto& [line, colour] : {std::pair{&as_black, 1}, std::pair{&as_white, 2}}) {
     const Game g = play_forced(*line, typed_moves(*line, colour, "", ""), colour);
     expect_clean_end(g);
-    EXPECT_EQ(read_file(g.dir + "/chess.txt"), record_of(*line, colour)) << g.run.out;
+    EXPECT_EQ(testing::read_file(g.dir + "/chess.txt"), record_of(*line, colour)) << g.run.out;
     const auto m = engine_moves(g);
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m.back(), line->back()) << g.run.out;
@@ -351,7 +342,7 @@ TEST(Game, NewInTheMiddleOfAGameStartsAgainWithItsSettings) {
   // Two moves of the first game, then move number 1 again.
   EXPECT_EQ(count_lines(g, "1. ... "), 2);
   EXPECT_EQ(count_lines(g, "couldn't undo a move - at start of game"), 1);
-  EXPECT_EQ(read_file(g.dir + "/chess.txt"), TAGS_WHITE + "1. " + m[2] + " \n");
+  EXPECT_EQ(testing::read_file(g.dir + "/chess.txt"), TAGS_WHITE + "1. " + m[2] + " \n");
 }
 
 TEST(Game, EndOfInputAtEveryStage) {
@@ -374,7 +365,7 @@ TEST(Game, OverLongEmptyAndBinaryLines) {
   expect_clean_end(g);
   const auto m = engine_moves(g);
   ASSERT_EQ(m.size(), 2u);
-  EXPECT_EQ(read_file(g.dir + "/chess.txt"),
+  EXPECT_EQ(testing::read_file(g.dir + "/chess.txt"),
             TAGS_WHITE + "1. " + m[0] + " g8f6\n2. " + m[1] + " \n");
 }
 
@@ -397,7 +388,7 @@ TEST(Game, FrontEndSessionPlaysOnWithoutAStall) {
   EXPECT_EQ(m[0], "e7e5");
   EXPECT_GE(find_line(g, "3. ... " + m[2]), 0);
   // "quit" came in the new game's pregame: no record.
-  EXPECT_FALSE(has_file(g.dir + "/chess.txt"));
+  EXPECT_FALSE(testing::file_exists(g.dir + "/chess.txt"));
 }
 
 TEST(Game, PredictionShownIsTheOneAcceptedByAnEmptyLine) {

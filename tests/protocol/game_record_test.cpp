@@ -12,13 +12,6 @@
 namespace tolvane {
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 const char* const TAGS_ENGINE_WHITE =
     "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"Tolvane vK.E.W 0.10\"]\n[Black \"\"]\n"
     "[Result \"\"]\n";
@@ -32,7 +25,7 @@ TEST(GameRecord, EnginePlayingWhiteLeadsEachLine) {
   ponder_search_running = 0;
   move_count = 0;
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(read_file(path), TAGS_ENGINE_WHITE);
+  EXPECT_EQ(testing::read_file(path), TAGS_ENGINE_WHITE);
   // Two full moves: e2e4 e7e5, g1f3 b8c6 (internal squares of the engine's White board).
   move_count = 1;
   record_engine_move(35, 55);
@@ -41,7 +34,7 @@ TEST(GameRecord, EnginePlayingWhiteLeadsEachLine) {
   record_engine_move(27, 46);
   record_opponent_move(92, 73);
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(read_file(path), std::string(TAGS_ENGINE_WHITE) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
+  EXPECT_EQ(testing::read_file(path), std::string(TAGS_ENGINE_WHITE) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
   // The third engine move with the ponder search running: the reply read during it goes to
   // pair 3, and the record still ends with the moves completed (three lines).
   move_count = 3;
@@ -50,7 +43,7 @@ TEST(GameRecord, EnginePlayingWhiteLeadsEachLine) {
   ponder_search_running = 1;
   record_opponent_move(84, 64);
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(read_file(path),
+  EXPECT_EQ(testing::read_file(path),
             std::string(TAGS_ENGINE_WHITE) + "1. e2e4 e7e5\n2. g1f3 b8c6\n3. f2f4 d7d5\n");
   ponder_search_running = 0;
 }
@@ -69,11 +62,11 @@ TEST(GameRecord, EnginePlayingBlackFollowsTheOpponent) {
   ponder_search_running = 0;
   move_count = 1;
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(read_file(path), std::string(TAGS_ENGINE_BLACK) + "1. e2e4 e7e5\n");
+  EXPECT_EQ(testing::read_file(path), std::string(TAGS_ENGINE_BLACK) + "1. e2e4 e7e5\n");
   move_count = 2;
   record_engine_move(27, 46);  // b8c6
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(read_file(path), std::string(TAGS_ENGINE_BLACK) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
+  EXPECT_EQ(testing::read_file(path), std::string(TAGS_ENGINE_BLACK) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
 }
 
 TEST(GameRecord, NoEarlierTextStandsInForAMissingReply) {
@@ -89,7 +82,7 @@ TEST(GameRecord, NoEarlierTextStandsInForAMissingReply) {
   move_count = 1;
   record_engine_move(34, 54);
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(read_file(path), std::string(TAGS_ENGINE_WHITE) + "1. d2d4 \n");
+  EXPECT_EQ(testing::read_file(path), std::string(TAGS_ENGINE_WHITE) + "1. d2d4 \n");
   EXPECT_FALSE(write_game_record("/nonexistent-dir/chess.txt"));
 }
 

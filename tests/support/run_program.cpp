@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,6 +101,19 @@ std::string make_temp_dir() {
   if (mkdtemp(buf.data()) == nullptr) return "/tmp";
   return std::string(buf.data());
 }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -22,6 +22,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 // Makes a fresh empty directory under the system's temporary folder and returns its path.
 std::string make_temp_dir();
 
+// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::string& path);
+// Replaces a file's content with text.
+void write_file(const std::string& path, const std::string& text);
+// True when a file (or directory) of that name exists.
+bool file_exists(const std::string& path);
+
 // Splits text into lines (without their terminators).
 std::vector<std::string> split_lines(const std::string& text);
 

@@ -44,10 +44,8 @@ long key_of(const char* fen, int colour) {
   return static_cast<std::int32_t>(hash_key.lo);
 }
 
-void write_file(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
 testing::RunResult make_book(const std::string& dir, const std::string& list) {
-  write_file(dir + "/list.txt", list);
+  testing::write_file(dir + "/list.txt", list);
   return testing::run_program(TOLVANE_MAKEBOOK_BIN, {"list.txt", "."}, "", dir, 20);
 }
 
