@@ -1,16 +1,21 @@
 #include "search/pick_best.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "board/board.h"
 
 namespace tolvane {
 
-int pick_best(int last) {
-  move_score[last + 1] = PICK_SENTINEL;
+namespace {
+
+// The plain scan: the first slot holding the highest score above the floor, stopping at the
+// first slot that holds the sentinel; the block's first slot when none is above the floor.
+int scan_slots(int first) {
   int best_score = PICK_FLOOR;
-  // Without a slot above the floor (never the case when every slot is asked for once) the
-  // block's first slot is handed out, so the caller always gets an index inside the block.
-  int best = ply * PLY_BLOCK;
-  for (int i = ply * PLY_BLOCK;; ++i) {
+  int best = first;
+  for (int i = first;; ++i) {
     const int score = move_score[i];
     if (score > best_score) {
       if (score == PICK_SENTINEL) break;
@@ -18,6 +23,89 @@ int pick_best(int last) {
       best = i;
     }
   }
+  return best;
+}
+
+#if defined(__SSE2__)
+// The same choice four slots at a time: first the highest score among slots first..last,
+// then the first slot holding it. Lanes past last take part as the floor, so the stale
+// scores after the sentinel never count. A sentinel value inside the list (which no score
+// reaches) would end the plain scan early: then the result is -1 and the plain scan decides.
+int scan_slots_wide(int first, int count) {
+  const int* const s = move_score + first;
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i n = _mm_set1_epi32(count);
+  const __m128i floor = _mm_set1_epi32(PICK_FLOOR);
+  __m128i top = floor;
+  for (int i = 0; i < count; i += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i inside = _mm_cmpgt_epi32(n, _mm_add_epi32(lane, _mm_set1_epi32(i)));
+    const __m128i v = _mm_or_si128(_mm_and_si128(inside, x), _mm_andnot_si128(inside, floor));
+    const __m128i gt = _mm_cmpgt_epi32(v, top);
+    top = _mm_or_si128(_mm_and_si128(gt, v), _mm_andnot_si128(gt, top));
+  }
+  // Highest of the four lanes.
+  __m128i other = _mm_shuffle_epi32(top, _MM_SHUFFLE(1, 0, 3, 2));
+  __m128i gt = _mm_cmpgt_epi32(other, top);
+  top = _mm_or_si128(_mm_and_si128(gt, other), _mm_andnot_si128(gt, top));
+  other = _mm_shuffle_epi32(top, _MM_SHUFFLE(2, 3, 0, 1));
+  gt = _mm_cmpgt_epi32(other, top);
+  top = _mm_or_si128(_mm_and_si128(gt, other), _mm_andnot_si128(gt, top));
+  const int best_score = _mm_cvtsi128_si32(top);
+  if (best_score <= PICK_FLOOR) return first;
+  if (best_score == PICK_SENTINEL) return -1;
+  for (int i = 0;; i += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, top)));
+    if (hits != 0) return first + i + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+}
+#endif
+
+}  // namespace
+
+int pick_best(int last) {
+  const int first = ply * PLY_BLOCK;
+  // Scores only go down between two picks of one list (the taken slot is marked), so after
+  // a pick of score v the next slot still holding v is the next pick: no earlier slot can
+  // hold v untaken (it would have been picked first) and none holds more.
+  const bool memo = ply >= 0 && ply < MAX_PLIES;
+  if (memo) {
+    const int prev = pick_slot[ply] - 1;
+    if (prev >= first && pick_last[ply] == last && move_score[prev] == PICK_TAKEN) {
+      const int v = pick_score[ply];
+      for (int i = prev + 1; i <= last; ++i) {
+        if (move_score[i] == v) {
+          move_score[last + 1] = PICK_SENTINEL;
+          move_score[i] = PICK_TAKEN;
+          pick_slot[ply] = i + 1;
+          return i;
+        }
+      }
+    }
+  }
+  // Without a slot above the floor (never the case when every slot is asked for once) the
+  // block's first slot is handed out, so the caller always gets an index inside the block.
+  int best = -1;
+#if defined(__SSE2__)
+  // The wide scan reads whole groups of four, which stay inside the block while the list
+  // does. The sentinel is written after it, so that its loads do not wait on that store.
+  const int count = last + 1 - first;
+  if (count >= 0 && count <= PLY_BLOCK) best = scan_slots_wide(first, count);
+  move_score[last + 1] = PICK_SENTINEL;
+  // Only a pick of the wide scan above the floor is remembered: it saw every slot of the list
+  // and no sentinel value among them.
+  if (memo) {
+    const bool real = best >= 0 && best <= last && move_score[best] > PICK_FLOOR;
+    pick_slot[ply] = real ? best + 1 : 0;
+    pick_last[ply] = last;
+    pick_score[ply] = real ? move_score[best] : 0;
+  }
+#else
+  move_score[last + 1] = PICK_SENTINEL;
+  if (memo) pick_slot[ply] = 0;
+#endif
+  if (best < 0) best = scan_slots(first);
   move_score[best] = PICK_TAKEN;
   return best;
 }

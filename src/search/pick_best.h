@@ -1,6 +1,8 @@
 // Selection of the next move to search from the current ply's block of the move stack.
 #pragma once
 
+#include "board/board.h"
+
 namespace tolvane {
 
 constexpr int PICK_SENTINEL = 2147483647;  // written after the last slot to end the scan
@@ -10,6 +12,14 @@ constexpr int PICK_TAKEN = -32768;         // score of a slot already handed out
 // Index of the highest-scoring remaining slot from ply * 128 to last (equal scores in slot
 // order), marked as taken. The caller asks once per slot; the slot after last must lie in
 // the same block (the generators leave room for it).
+// Between two picks of one list its scores are left alone; a new list in the block writes
+// every slot up to its last with a score above PICK_TAKEN.
 int pick_best(int last);
+
+// The last pick of each ply, which lets the next pick of the same list look only at the slots
+// after it for an equal score.
+inline int pick_slot[MAX_PLIES];   // slot handed out plus 1 (0: none)
+inline int pick_last[MAX_PLIES];   // last slot of the list it came from
+inline int pick_score[MAX_PLIES];  // score the slot held
 
 }  // namespace tolvane

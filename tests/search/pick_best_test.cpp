@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "board/board.h"
@@ -28,6 +29,65 @@ TEST(PickBest, ScoresJustAboveTheFloorAreFound) {
   move_score[base + 2] = 29000;
   EXPECT_EQ(pick_best(base + 2), base + 2);
   EXPECT_EQ(pick_best(base + 2), base);
+  ply = 0;
+}
+
+// The selection rule written out slot by slot: the first slot holding the highest score above
+// the floor, the scan ending at the first sentinel; the block's first slot when none qualifies.
+int reference_pick(int last) {
+  move_score[last + 1] = PICK_SENTINEL;
+  int best_score = PICK_FLOOR;
+  int best = ply * PLY_BLOCK;
+  for (int i = ply * PLY_BLOCK;; ++i) {
+    if (move_score[i] == PICK_SENTINEL) break;
+    if (move_score[i] > best_score) {
+      best_score = move_score[i];
+      best = i;
+    }
+  }
+  move_score[best] = PICK_TAKEN;
+  return best;
+}
+
+// Lists of every length a block can hold, with many equal scores, scores at and below the
+// floor, stale high scores after the list and, now and then, a sentinel value inside it: each
+// list is drained completely and must come out in the order of the slot-by-slot rule.
+TEST(PickBest, DrainsEveryListInTheOrderOfTheSlotBySlotRule) {
+  std::mt19937 rng(12345);
+  const int values[] = {PICK_FLOOR - 1, PICK_FLOOR, PICK_FLOOR + 1, -5, 0, 0, 7, 7, 300,
+                        23000,          29000,      2000000000};
+  int expected[PLY_BLOCK + 1];
+  for (int trial = 0; trial < 3000; ++trial) {
+    ply = 1 + trial % 62;
+    const int first = ply * PLY_BLOCK;
+    const int count = trial % (PLY_BLOCK - 1);
+    for (int i = 0; i < PLY_BLOCK; ++i)
+      move_score[first + i] = i < count ? values[rng() % std::size(values)] : 1000000 + i;
+    if (trial % 50 == 7 && count > 2) move_score[first + count / 2] = PICK_SENTINEL;
+    int saved[PLY_BLOCK];
+    for (int i = 0; i < PLY_BLOCK; ++i) saved[i] = move_score[first + i];
+    const int last = first + count - 1;
+    for (int n = 0; n <= count; ++n) expected[n] = reference_pick(last);
+    for (int i = 0; i < PLY_BLOCK; ++i) move_score[first + i] = saved[i];
+    for (int n = 0; n <= count; ++n)
+      ASSERT_EQ(pick_best(last), expected[n]) << "trial " << trial << " pick " << n;
+  }
+  ply = 0;
+}
+
+// A list half drained and then replaced by a new list of the same length in the same block
+// is picked from its own scores, not from where the old one stopped.
+TEST(PickBest, NewListOfTheSameLengthStartsAfresh) {
+  ply = 3;
+  const int base = 3 * 128;
+  for (int i = 0; i < 6; ++i) move_score[base + i] = 0;
+  EXPECT_EQ(pick_best(base + 5), base);
+  EXPECT_EQ(pick_best(base + 5), base + 1);
+  const int fresh[] = {0, 0, 0, 40, 0, 40};
+  for (int i = 0; i < 6; ++i) move_score[base + i] = fresh[i];
+  EXPECT_EQ(pick_best(base + 5), base + 3);
+  EXPECT_EQ(pick_best(base + 5), base + 5);
+  EXPECT_EQ(pick_best(base + 5), base);
   ply = 0;
 }
 
