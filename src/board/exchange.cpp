@@ -79,7 +79,8 @@ int exchange(int own, int opp, int v, Square target) {
   const int last = Tr::top();
   for (int n = ply * PLY_BLOCK; n <= last; ++n) {
     const int i = pick_best(last);
-    const MoveUndo u = make_move<S>(move_from[i], target);
+    // The exchange test looks nothing up in the tables, so its moves load nothing ahead.
+    const MoveUndo u = make_move<S, false>(move_from[i], target);
     const bool promotes = u.moved == Tr::pawn && promotion_square<S>(target);
     const int w =
         v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[u.captured]);

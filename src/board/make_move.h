@@ -5,7 +5,9 @@
 
 #include "board/board.h"
 #include "board/side.h"
+#include "eval/evaluate.h"
 #include "hash/keys.h"
+#include "hash/trans_table.h"
 
 namespace tolvane {
 
@@ -44,8 +46,11 @@ inline void move_piece(Square from, Square to) {
   if (Tr::king_sq() == from) Tr::king_sq() = to;
 }
 
-// Plays the ordinary move from -> to of a piece of side S and updates both keys.
-template <Side S>
+// Plays the ordinary move from -> to of a piece of side S and updates both keys. With
+// LoadBucket the table bucket of the new position (the other side to move) and its
+// evaluation-cache entry start loading into the cache, since the search soon looks them up;
+// that changes no value anywhere.
+template <Side S, bool LoadBucket = true>
 inline MoveUndo make_move(Square from, Square to) {
   using Tr = SideTraits<S>;
   const Piece p = board[from];
@@ -67,6 +72,11 @@ inline MoveUndo make_move(Square from, Square to) {
       hash_key ^= piece_key(Tr::queen, to);
       pawn_key ^= piece_key(p, to);
     }
+  }
+  if constexpr (LoadBucket) {
+    prefetch_bucket<SideTraits<Tr::other>::side_code>(hash_key.lo);
+    __builtin_prefetch(&eval_cache_key[hash_key.lo & TABLE_MASK]);
+    __builtin_prefetch(&eval_cache_score[hash_key.lo & TABLE_MASK]);
   }
   return u;
 }

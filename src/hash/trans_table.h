@@ -28,7 +28,14 @@ struct TransBucket {
 };
 static_assert(sizeof(TransBucket) == 32, "a bucket is 32 bytes");
 
-inline TransBucket trans_table[TABLE_SIZE];  // the table, zero at start-up
+alignas(64) inline TransBucket trans_table[TABLE_SIZE];  // the table, zero at start-up
+
+// Starts loading the bucket of a position with that side to move (1 White, 2 Black) into the
+// cache; it changes nothing.
+template <int SideCode>
+inline void prefetch_bucket(std::uint32_t lo) {
+  __builtin_prefetch(&trans_table[(lo + static_cast<std::uint32_t>(SideCode)) & TABLE_MASK]);
+}
 
 // Probes for the side to move. Returns 0 (no usable score) or the bound type with the score
 // set; the stored move is copied out whenever a slot with this key and side is found.
