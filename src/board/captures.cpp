@@ -48,8 +48,9 @@ inline void pawn_captures() {
   if (promotes && board[gen_to] == EMPTY) push_move<S>(s, gen_to, PROMOTION_SCORE);
 }
 
+// Inlined into the capture pass, which calls it for every piece of the list.
 template <Side S>
-void piece_captures() {
+[[gnu::always_inline]] inline void piece_captures() {
   using T = SideTraits<S>;
   switch (board[gen_from]) {
     case T::pawn:
