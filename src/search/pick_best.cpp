@@ -1,5 +1,7 @@
 #include "search/pick_best.h"
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -62,25 +64,67 @@ int scan_slots_wide(int first, int count) {
 }
 #endif
 
+// Puts the slots first..last above the floor into picking order (highest score first, equal
+// scores in slot order) as the ply's order, the first of them handed out now; -1 when no slot
+// is above the floor.
+int order_rest(int first, int last) {
+  int score[PLY_BLOCK];
+  int slot[PLY_BLOCK];
+  int n = 0;
+  for (int i = first; i <= last; ++i) {
+    const int v = move_score[i];
+    if (v <= PICK_FLOOR) continue;
+    int j = n++;
+    while (j > 0 && score[j - 1] < v) {
+      score[j] = score[j - 1];
+      slot[j] = slot[j - 1];
+      --j;
+    }
+    score[j] = v;
+    slot[j] = i - first;
+  }
+  if (n == 0) return -1;
+  std::uint8_t* const order = pick_order[ply];
+  for (int k = 0; k < n; ++k) order[k] = static_cast<std::uint8_t>(slot[k]);
+  pick_order_count[ply] = n;
+  pick_order_next[ply] = 1;
+  return first + slot[0];
+}
+
 }  // namespace
 
 int pick_best(int last) {
   const int first = ply * PLY_BLOCK;
   // Scores only go down between two picks of one list (the taken slot is marked), so after
   // a pick of score v the next slot still holding v is the next pick: no earlier slot can
-  // hold v untaken (it would have been picked first) and none holds more.
+  // hold v untaken (it would have been picked first) and none holds more. Once no slot after
+  // it holds v, the rest of the list is put in picking order once and handed out from there.
   const bool memo = ply >= 0 && ply < MAX_PLIES;
   if (memo) {
     const int prev = pick_slot[ply] - 1;
     if (prev >= first && pick_last[ply] == last && move_score[prev] == PICK_TAKEN) {
-      const int v = pick_score[ply];
-      for (int i = prev + 1; i <= last; ++i) {
-        if (move_score[i] == v) {
-          move_score[last + 1] = PICK_SENTINEL;
-          move_score[i] = PICK_TAKEN;
-          pick_slot[ply] = i + 1;
-          return i;
+      int next = -1;
+      if (pick_order_count[ply] != 0) {
+        const int k = pick_order_next[ply];
+        if (k < pick_order_count[ply]) {
+          next = first + pick_order[ply][k];
+          pick_order_next[ply] = k + 1;
         }
+      } else {
+        const int v = pick_score[ply];
+        for (int i = prev + 1; i <= last; ++i) {
+          if (move_score[i] == v) {
+            next = i;
+            break;
+          }
+        }
+        if (next < 0) next = order_rest(first, last);
+      }
+      if (next >= 0) {
+        move_score[last + 1] = PICK_SENTINEL;
+        move_score[next] = PICK_TAKEN;
+        pick_slot[ply] = next + 1;
+        return next;
       }
     }
   }
@@ -96,6 +140,7 @@ int pick_best(int last) {
   // Only a pick of the wide scan above the floor is remembered: it saw every slot of the list
   // and no sentinel value among them.
   if (memo) {
+    pick_order_count[ply] = 0;
     const bool real = best >= 0 && best <= last && move_score[best] > PICK_FLOOR;
     pick_slot[ply] = real ? best + 1 : 0;
     pick_last[ply] = last;

@@ -1,6 +1,8 @@
 // Selection of the next move to search from the current ply's block of the move stack.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board.h"
 
 namespace tolvane {
@@ -21,5 +23,9 @@ int pick_best(int last);
 inline int pick_slot[MAX_PLIES];   // slot handed out plus 1 (0: none)
 inline int pick_last[MAX_PLIES];   // last slot of the list it came from
 inline int pick_score[MAX_PLIES];  // score the slot held
+// The rest of a list in picking order, built once the equal scores after a pick run out.
+inline std::uint8_t pick_order[MAX_PLIES][PLY_BLOCK];  // slots as offsets into the block
+inline int pick_order_count[MAX_PLIES];                // slots in the order (0: no order)
+inline int pick_order_next[MAX_PLIES];                 // index of the next one to hand out
 
 }  // namespace tolvane

@@ -50,27 +50,32 @@ int reference_pick(int last) {
 }
 
 // Lists of every length a block can hold, with many equal scores, scores at and below the
-// floor, stale high scores after the list and, now and then, a sentinel value inside it: each
-// list is drained completely and must come out in the order of the slot-by-slot rule.
+// floor, stale high scores after the list and, now and then, a sentinel value inside it. Each
+// list is drained part of the way, then a fresh list of the same length takes its place and is
+// drained completely; both must come out in the order of the slot-by-slot rule.
 TEST(PickBest, DrainsEveryListInTheOrderOfTheSlotBySlotRule) {
   std::mt19937 rng(12345);
   const int values[] = {PICK_FLOOR - 1, PICK_FLOOR, PICK_FLOOR + 1, -5, 0, 0, 7, 7, 300,
                         23000,          29000,      2000000000};
   int expected[PLY_BLOCK + 1];
+  int saved[PLY_BLOCK];
   for (int trial = 0; trial < 3000; ++trial) {
     ply = 1 + trial % 62;
     const int first = ply * PLY_BLOCK;
     const int count = trial % (PLY_BLOCK - 1);
-    for (int i = 0; i < PLY_BLOCK; ++i)
-      move_score[first + i] = i < count ? values[rng() % std::size(values)] : 1000000 + i;
-    if (trial % 50 == 7 && count > 2) move_score[first + count / 2] = PICK_SENTINEL;
-    int saved[PLY_BLOCK];
-    for (int i = 0; i < PLY_BLOCK; ++i) saved[i] = move_score[first + i];
     const int last = first + count - 1;
-    for (int n = 0; n <= count; ++n) expected[n] = reference_pick(last);
-    for (int i = 0; i < PLY_BLOCK; ++i) move_score[first + i] = saved[i];
-    for (int n = 0; n <= count; ++n)
-      ASSERT_EQ(pick_best(last), expected[n]) << "trial " << trial << " pick " << n;
+    const int partial = count == 0 ? 0 : static_cast<int>(rng() % (count + 1));
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < PLY_BLOCK; ++i)
+        move_score[first + i] = i < count ? values[rng() % std::size(values)] : 1000000 + i;
+      if (trial % 50 == 7 && count > 2) move_score[first + count / 2] = PICK_SENTINEL;
+      for (int i = 0; i < PLY_BLOCK; ++i) saved[i] = move_score[first + i];
+      for (int n = 0; n <= count; ++n) expected[n] = reference_pick(last);
+      for (int i = 0; i < PLY_BLOCK; ++i) move_score[first + i] = saved[i];
+      const int picks = round == 0 ? partial : count + 1;
+      for (int n = 0; n < picks; ++n)
+        ASSERT_EQ(pick_best(last), expected[n]) << "trial " << trial << " round " << round;
+    }
   }
   ply = 0;
 }
