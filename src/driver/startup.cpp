@@ -46,6 +46,7 @@ void play_one_game() {
   castle_rights = 3;
   move_number = 1;
   ponder_search_running = 0;
+  clear_game_record();
   // 7. The learning file of the colour played last.
   read_learn_file();
   // 8. Search tables.

@@ -40,6 +40,10 @@ void record_opponent_move(int from, int to) {
 
 void record_opponent_first_move(int from, int to) { store(opponent_move_text, 1, from, to); }
 
+void clear_game_record() {
+  for (int i = 0; i < RECORD_ENTRIES; ++i) engine_move_text[i][0] = opponent_move_text[i][0] = '\0';
+}
+
 int completed_engine_moves() {
   const int n = move_count - ponder_search_running;
   return n < 0 ? 0 : n >= RECORD_ENTRIES ? RECORD_ENTRIES - 1 : n;

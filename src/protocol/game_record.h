@@ -23,6 +23,9 @@ void forget_opponent_reply();
 void record_opponent_move(int from, int to);
 // Stores the text of the opponent's first move (the pregame loop), entry 1.
 void record_opponent_first_move(int from, int to);
+// Empties every entry of both halves: a new game's record holds none of an earlier game's
+// moves, even in an entry the new game never writes.
+void clear_game_record();
 
 // Number of engine moves completed in the game.
 int completed_engine_moves();

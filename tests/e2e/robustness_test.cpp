@@ -69,5 +69,16 @@ TEST(Robustness, UndoStormBeforeTheFirstEngineMoveKeepsTheMoveCount) {
   EXPECT_NE(record.find("\n1. d2d4 "), std::string::npos) << record;
 }
 
+// After "new", "black" and "go" the engine plays Black and moves first, so the new game
+// never writes the opponent's entry of move 1: the record must not show the previous game's
+// first move there.
+TEST(Robustness, RecordOfANewGameHoldsNoMoveOfTheGameBefore) {
+  const Session r = run_engine("c2c4\nnew\nblack\ngo\nquit\n");
+  EXPECT_EQ(r.run.status, 0);
+  const std::string record = read_file(r.dir + "/chess.txt");
+  EXPECT_EQ(record.find("c2c4"), std::string::npos) << record;
+  EXPECT_NE(record.find("\n1.  "), std::string::npos) << record;
+}
+
 }  // namespace
 }  // namespace tolvane
