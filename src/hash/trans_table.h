@@ -57,4 +57,24 @@ void tt_forget_black(std::uint32_t lo, std::uint32_t hi);
 // Empties the whole table.
 void tt_clear();
 
+// Applies a probe's answer to a node's window (lower edge alpha, upper edge beta, White's
+// point of view, for either side to move): true when the stored score settles the node by
+// itself; otherwise a bound inside the window narrows it.
+inline bool table_settles(int bound, int score, int& alpha, int& beta) {
+  switch (bound) {
+    case BOUND_EXACT:
+      return true;
+    case BOUND_LOWER:
+      if (score >= beta) return true;
+      if (score > alpha) alpha = score;
+      return false;
+    case BOUND_UPPER:
+      if (score <= alpha) return true;
+      if (score < beta) beta = score;
+      return false;
+    default:
+      return false;
+  }
+}
+
 }  // namespace tolvane

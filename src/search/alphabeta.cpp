@@ -126,20 +126,8 @@ int search_white(int alpha, int beta, int material) {
   int hash_from = 0, hash_to = 0;
   {
     int score = 0;
-    switch (tt_probe_white(hash_key.lo, hash_key.hi, score, hash_from, hash_to)) {
-      case BOUND_EXACT:
-        return leave(score);
-      case BOUND_LOWER:
-        if (score >= beta) return leave(score);
-        if (score > alpha) alpha = score;
-        break;
-      case BOUND_UPPER:
-        if (score <= alpha) return leave(score);
-        if (score < beta) beta = score;
-        break;
-      default:
-        break;
-    }
+    const int bound = tt_probe_white(hash_key.lo, hash_key.hi, score, hash_from, hash_to);
+    if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
   // 9. Enhanced transposition cut-off: a child already known to reach beta.
@@ -424,20 +412,8 @@ int search_black(int beta, int alpha, int material) {
   int hash_from = 0, hash_to = 0;
   {
     int score = 0;
-    switch (tt_probe_black(hash_key.lo, hash_key.hi, score, hash_from, hash_to)) {
-      case BOUND_EXACT:
-        return leave(score);
-      case BOUND_UPPER:
-        if (score <= alpha) return leave(score);
-        if (score < beta) beta = score;
-        break;
-      case BOUND_LOWER:
-        if (score >= beta) return leave(score);
-        if (score > alpha) alpha = score;
-        break;
-      default:
-        break;
-    }
+    const int bound = tt_probe_black(hash_key.lo, hash_key.hi, score, hash_from, hash_to);
+    if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
   // 9. Enhanced transposition cut-off: a child already known to stay at or below alpha.

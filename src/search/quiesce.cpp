@@ -35,20 +35,8 @@ int quiesce_white(int alpha, int beta, int material) {
   // 6. Table answers; the stored move is not used.
   {
     int score = 0, f = 0, t = 0;
-    switch (tt_probe_white(hash_key.lo, hash_key.hi, score, f, t)) {
-      case BOUND_EXACT:
-        return leave(score);
-      case BOUND_LOWER:
-        if (score >= beta) return leave(score);
-        if (score > alpha) alpha = score;
-        break;
-      case BOUND_UPPER:
-        if (score <= alpha) return leave(score);
-        if (score < beta) beta = score;
-        break;
-      default:
-        break;
-    }
+    const int bound = tt_probe_white(hash_key.lo, hash_key.hi, score, f, t);
+    if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat, when the material is near enough to the window.
   if (material + 200 > alpha) {
@@ -111,20 +99,8 @@ int quiesce_black(int beta, int alpha, int material) {
   // 6. Table answers.
   {
     int score = 0, f = 0, t = 0;
-    switch (tt_probe_black(hash_key.lo, hash_key.hi, score, f, t)) {
-      case BOUND_EXACT:
-        return leave(score);
-      case BOUND_UPPER:
-        if (score <= alpha) return leave(score);
-        if (score < beta) beta = score;
-        break;
-      case BOUND_LOWER:
-        if (score >= beta) return leave(score);
-        if (score > alpha) alpha = score;
-        break;
-      default:
-        break;
-    }
+    const int bound = tt_probe_black(hash_key.lo, hash_key.hi, score, f, t);
+    if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat.
   if (material - 200 < beta) {
