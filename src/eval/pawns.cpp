@@ -7,40 +7,30 @@ namespace tolvane {
 
 namespace {
 
-// True when a pawn of the given code stands on from, from + step, ... while the square stays
-// inside the bound (below it for a positive step, above it for a negative one).
-inline bool pawn_along(Piece pawn, Square from, int step, Square bound) {
-  if (step > 0) {
-    for (Square s = from; s < bound; s += step)
-      if (board[s] == pawn) return true;
-  } else {
-    for (Square s = from; s > bound; s += step)
-      if (board[s] == pawn) return true;
+// Pawns by file (0..9, the border files 0 and 9 always empty): bit r set when a pawn of the
+// side stands on internal rank r, for ranks 2 to 7, the only ones the structure terms look at.
+struct PawnFiles {
+  unsigned white[10];
+  unsigned black[10];
+};
+
+inline void fill_pawn_files(PawnFiles& pf) {
+  pf.white[0] = pf.white[9] = pf.black[0] = pf.black[9] = 0;
+  for (int file = 1; file <= 8; ++file) {
+    unsigned w = 0, b = 0;
+    for (int r = 2; r <= 7; ++r) {
+      const Piece p = board[10 * (r + 1) + file];
+      w |= static_cast<unsigned>(p == W_PAWN) << r;
+      b |= static_cast<unsigned>(p == B_PAWN) << r;
+    }
+    pf.white[file] = w;
+    pf.black[file] = b;
   }
-  return false;
 }
 
-// No pawn of this code on ranks 2 to 7 of the files beside the pawn on s.
-inline bool isolated(Piece pawn, Square s) {
-  const int file = s % 10;
-  return !pawn_along(pawn, 30 + file - 1, 10, 89) && !pawn_along(pawn, 30 + file + 1, 10, 89);
-}
-
-inline bool white_backward(Square s) {
-  return !pawn_along(W_PAWN, s - 1, -10, 30) && !pawn_along(W_PAWN, s + 1, -10, 30);
-}
-inline bool black_backward(Square s) {
-  return !pawn_along(B_PAWN, s - 1, 10, 89) && !pawn_along(B_PAWN, s + 1, 10, 89);
-}
-
-inline bool white_passed(Square s) {
-  return !pawn_along(B_PAWN, s + 10, 10, 89) && !pawn_along(B_PAWN, s + 9, 10, 89) &&
-         !pawn_along(B_PAWN, s + 11, 10, 89);
-}
-inline bool black_passed(Square s) {
-  return !pawn_along(W_PAWN, s - 10, -10, 30) && !pawn_along(W_PAWN, s - 9, -10, 30) &&
-         !pawn_along(W_PAWN, s - 11, -10, 30);
-}
+// Ranks 2..r and r..7 as rank masks.
+inline unsigned ranks_up_to(int r) { return (2u << r) - 1; }
+inline unsigned ranks_from(int r) { return ~((1u << r) - 1); }
 
 // Centre-advance weight per step of a pawn on the file (1..8); the c- and f-file weights
 // swap with the colour the engine plays.
@@ -73,46 +63,52 @@ inline int doubled_penalty(int count) {
 }
 
 int score_pawns() {
+  PawnFiles pf;
+  fill_pawn_files(pf);
   int total = 0;
-  for (Square q = 21; q <= 28; ++q) {
-    const int file = q - 20;
+  for (int file = 1; file <= 8; ++file) {
     const int weight = centre_weight(file);
-    int white_count = 0, black_count = 0;
+    const unsigned white_here = pf.white[file], black_here = pf.black[file];
+    const unsigned white_beside = pf.white[file - 1] | pf.white[file + 1];
+    const unsigned black_beside = pf.black[file - 1] | pf.black[file + 1];
+    const unsigned white_span = white_beside | white_here;
+    const unsigned black_span = black_beside | black_here;
     int white_isolated = 0, white_backward_count = 0;
     int black_isolated = 0, black_backward_count = 0;
-    for (Square s = q + 10; s < 89; s += 10) {
-      if (board[s] == W_PAWN) {
-        if (s > 50) {
+    for (int r = 2; r <= 7; ++r) {
+      const Square s = 10 * (r + 1) + file;
+      if (white_here & (1u << r)) {
+        if (r >= 4) {  // ranks 4 to 7
           if (board[s + 1] == W_PAWN) total += 60;
           if (board[s - 1] == W_PAWN) total += 60;
         }
-        ++white_count;
-        if (isolated(W_PAWN, s))
+        // Isolated: no pawn of its own on the files beside it; backward: none there on its
+        // rank or behind it.
+        if (white_beside == 0)
           ++white_isolated;
-        else if (white_backward(s))
+        else if ((white_beside & ranks_up_to(r)) == 0)
           ++white_backward_count;
-        total += weight * (s / 10 - 3);
-        if (white_passed(s)) {
-          const int r = s / 10 - 1;
-          total += 32 * r * r;
-        }
-      } else if (board[s] == B_PAWN) {
-        if (s < 70) {
+        total += weight * (r - 2);
+        // Passed: no enemy pawn ahead of it on its file or the files beside it.
+        if ((black_span & ~ranks_up_to(r)) == 0) total += 32 * r * r;
+      } else if (black_here & (1u << r)) {
+        if (r <= 5) {  // ranks 2 to 5
           if (board[s + 1] == B_PAWN) total -= 60;
           if (board[s - 1] == B_PAWN) total -= 60;
         }
-        ++black_count;
-        if (isolated(B_PAWN, s))
+        if (black_beside == 0)
           ++black_isolated;
-        else if (black_backward(s))
+        else if ((black_beside & ranks_from(r)) == 0)
           ++black_backward_count;
-        total -= weight * (8 - s / 10);
-        if (black_passed(s)) {
-          const int r = 9 - (s / 10 - 1);
-          total -= 32 * r * r;
+        total -= weight * (7 - r);
+        if ((white_span & ~ranks_from(r)) == 0) {
+          const int d = 9 - r;
+          total -= 32 * d * d;
         }
       }
     }
+    const int white_count = __builtin_popcount(white_here);
+    const int black_count = __builtin_popcount(black_here);
     total -= doubled_penalty(white_count);
     total += doubled_penalty(black_count);
     // Weak pawns cost more on a file without enemy pawns.
