@@ -28,6 +28,19 @@ inline void fill_pawn_files(PawnFiles& pf) {
   }
 }
 
+// Number of pawns in a file's rank mask (bits 2..7), read from a table: without a population
+// count instruction in the target the builtin becomes a library call.
+struct MaskCounts {
+  int v[256];
+};
+constexpr MaskCounts mask_counts_table() {
+  MaskCounts t{};
+  for (int m = 0; m < 256; ++m)
+    for (int b = 0; b < 8; ++b) t.v[m] += (m >> b) & 1;
+  return t;
+}
+inline constexpr MaskCounts mask_count = mask_counts_table();
+
 // Ranks 2..r and r..7 as rank masks.
 inline unsigned ranks_up_to(int r) { return (2u << r) - 1; }
 inline unsigned ranks_from(int r) { return ~((1u << r) - 1); }
@@ -107,8 +120,8 @@ int score_pawns() {
         }
       }
     }
-    const int white_count = __builtin_popcount(white_here);
-    const int black_count = __builtin_popcount(black_here);
+    const int white_count = mask_count.v[white_here];
+    const int black_count = mask_count.v[black_here];
     total -= doubled_penalty(white_count);
     total += doubled_penalty(black_count);
     // Weak pawns cost more on a file without enemy pawns.
