@@ -88,36 +88,39 @@ int score_pawns() {
     const unsigned black_span = black_beside | black_here;
     int white_isolated = 0, white_backward_count = 0;
     int black_isolated = 0, black_backward_count = 0;
-    for (int r = 2; r <= 7; ++r) {
+    // Each side's pawns on the file, rank by rank from the lowest set bit.
+    for (unsigned m = white_here; m != 0; m &= m - 1) {
+      const int r = __builtin_ctz(m);
       const Square s = 10 * (r + 1) + file;
-      if (white_here & (1u << r)) {
-        if (r >= 4) {  // ranks 4 to 7
-          if (board[s + 1] == W_PAWN) total += 60;
-          if (board[s - 1] == W_PAWN) total += 60;
-        }
-        // Isolated: no pawn of its own on the files beside it; backward: none there on its
-        // rank or behind it.
-        if (white_beside == 0)
-          ++white_isolated;
-        else if ((white_beside & ranks_up_to(r)) == 0)
-          ++white_backward_count;
-        total += weight * (r - 2);
-        // Passed: no enemy pawn ahead of it on its file or the files beside it.
-        if ((black_span & ~ranks_up_to(r)) == 0) total += 32 * r * r;
-      } else if (black_here & (1u << r)) {
-        if (r <= 5) {  // ranks 2 to 5
-          if (board[s + 1] == B_PAWN) total -= 60;
-          if (board[s - 1] == B_PAWN) total -= 60;
-        }
-        if (black_beside == 0)
-          ++black_isolated;
-        else if ((black_beside & ranks_from(r)) == 0)
-          ++black_backward_count;
-        total -= weight * (7 - r);
-        if ((white_span & ~ranks_from(r)) == 0) {
-          const int d = 9 - r;
-          total -= 32 * d * d;
-        }
+      if (r >= 4) {  // ranks 4 to 7
+        if (board[s + 1] == W_PAWN) total += 60;
+        if (board[s - 1] == W_PAWN) total += 60;
+      }
+      // Isolated: no pawn of its own on the files beside it; backward: none there on its
+      // rank or behind it.
+      if (white_beside == 0)
+        ++white_isolated;
+      else if ((white_beside & ranks_up_to(r)) == 0)
+        ++white_backward_count;
+      total += weight * (r - 2);
+      // Passed: no enemy pawn ahead of it on its file or the files beside it.
+      if ((black_span & ~ranks_up_to(r)) == 0) total += 32 * r * r;
+    }
+    for (unsigned m = black_here; m != 0; m &= m - 1) {
+      const int r = __builtin_ctz(m);
+      const Square s = 10 * (r + 1) + file;
+      if (r <= 5) {  // ranks 2 to 5
+        if (board[s + 1] == B_PAWN) total -= 60;
+        if (board[s - 1] == B_PAWN) total -= 60;
+      }
+      if (black_beside == 0)
+        ++black_isolated;
+      else if ((black_beside & ranks_from(r)) == 0)
+        ++black_backward_count;
+      total -= weight * (7 - r);
+      if ((white_span & ~ranks_from(r)) == 0) {
+        const int d = 9 - r;
+        total -= 32 * d * d;
       }
     }
     const int white_count = mask_count.v[white_here];
