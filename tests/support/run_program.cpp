@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace tolvane::testing {
 
@@ -93,12 +94,30 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return result;
 }
 
+namespace {
+
+// The directories this test process made; they are removed when it exits.
+std::vector<std::string>& made_dirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void remove_made_dirs() {
+  std::error_code ignored;
+  for (const std::string& dir : made_dirs()) std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
+
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tolvane-test-XXXXXX";
+  std::string templ =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tolvane-test-XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) return "/tmp";
+  if (made_dirs().empty()) std::atexit(remove_made_dirs);
+  made_dirs().emplace_back(buf.data());
   return std::string(buf.data());
 }
 

@@ -19,7 +19,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
                       const std::string& input, const std::string& dir,
                       double timeout_seconds = 30.0);
 
-// Makes a fresh empty directory under the system's temporary folder and returns its path.
+// Makes a fresh empty directory under the system's temporary folder and returns its path;
+// it is removed with everything in it when the test process exits.
 std::string make_temp_dir();
 
 // The whole content of a file ("" when it cannot be read).
