@@ -17,18 +17,10 @@
 namespace tolvane {
 namespace {
 
-struct Game {
-  testing::RunResult run;
-  std::vector<std::string> lines;
-  std::string dir;
-};
+using Game = testing::Session;
 
 Game play(const std::string& input, double timeout = 60) {
-  Game g;
-  g.dir = testing::make_temp_dir();
-  g.run = testing::run_program(TOLVANE_BIN, {}, input, g.dir, timeout);
-  g.lines = testing::split_lines(g.run.out);
-  return g;
+  return testing::run_in_temp_dir(TOLVANE_BIN, input, timeout);
 }
 
 // The engine's moves as printed ("N. ... e2e4"), in order.

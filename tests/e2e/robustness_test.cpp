@@ -2,8 +2,6 @@
 // the program, cut down to a few lines.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,18 +10,10 @@
 namespace tolvane {
 namespace {
 
-struct Session {
-  testing::RunResult run;
-  std::vector<std::string> lines;
-  std::string dir;
-};
+using testing::Session;
 
 Session run_engine(const std::string& input, double timeout = 60) {
-  Session r;
-  r.dir = testing::make_temp_dir();
-  r.run = testing::run_program(TOLVANE_BIN, {}, input, r.dir, timeout);
-  r.lines = testing::split_lines(r.run.out);
-  return r;
+  return testing::run_in_temp_dir(TOLVANE_BIN, input, timeout);
 }
 
 int count_lines(const Session& r, const std::string& text) {
@@ -31,13 +21,6 @@ int count_lines(const Session& r, const std::string& text) {
   for (const std::string& line : r.lines)
     if (line == text) ++n;
   return n;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 const char* const AT_START = "couldn't undo a move - at start of game";
@@ -65,7 +48,7 @@ TEST(Robustness, UndoStormBeforeTheFirstEngineMoveKeepsTheMoveCount) {
   EXPECT_EQ(count_lines(r, AT_START), 2);
   EXPECT_EQ(count_lines(r, "g is 1"), 2);
   for (const std::string& line : r.lines) EXPECT_NE(line.rfind("g is -", 0), 0u) << line;
-  const std::string record = read_file(r.dir + "/chess.txt");
+  const std::string record = testing::read_file(r.dir + "/chess.txt");
   EXPECT_NE(record.find("\n1. d2d4 "), std::string::npos) << record;
 }
 
@@ -75,7 +58,7 @@ TEST(Robustness, UndoStormBeforeTheFirstEngineMoveKeepsTheMoveCount) {
 TEST(Robustness, RecordOfANewGameHoldsNoMoveOfTheGameBefore) {
   const Session r = run_engine("c2c4\nnew\nblack\ngo\nquit\n");
   EXPECT_EQ(r.run.status, 0);
-  const std::string record = read_file(r.dir + "/chess.txt");
+  const std::string record = testing::read_file(r.dir + "/chess.txt");
   EXPECT_EQ(record.find("c2c4"), std::string::npos) << record;
   EXPECT_NE(record.find("\n1.  "), std::string::npos) << record;
 }

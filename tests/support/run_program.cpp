@@ -121,6 +121,15 @@ std::string make_temp_dir() {
   return std::string(buf.data());
 }
 
+Session run_in_temp_dir(const std::string& program, const std::string& input,
+                        double timeout_seconds) {
+  Session s;
+  s.dir = make_temp_dir();
+  s.run = run_program(program, {}, input, s.dir, timeout_seconds);
+  s.lines = split_lines(s.run.out);
+  return s;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -19,6 +19,17 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
                       const std::string& input, const std::string& dir,
                       double timeout_seconds = 30.0);
 
+// One run of the engine in a fresh temporary working directory.
+struct Session {
+  RunResult run;                   // status and output
+  std::vector<std::string> lines;  // standard output split into lines
+  std::string dir;                 // the working directory (its files stay until exit)
+};
+
+// Runs `program` with no arguments in a fresh temporary directory, feeding `input`.
+Session run_in_temp_dir(const std::string& program, const std::string& input,
+                        double timeout_seconds = 60.0);
+
 // Makes a fresh empty directory under the system's temporary folder and returns its path;
 // it is removed with everything in it when the test process exits.
 std::string make_temp_dir();
