@@ -1,6 +1,7 @@
 #include "search/think.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,9 @@
 #include "driver/startup.h"
 #include "eval/material.h"
 #include "protocol/clock.h"
+#include "protocol/console_input.h"
 #include "protocol/move_text.h"
+#include "protocol/parse_move.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "support/search_setup.h"
@@ -192,6 +195,43 @@ TEST_F(ThinkTest, TheSameSearchGivesTheSameResultTwice) {
   }
   EXPECT_EQ(best_from, first_from);
   EXPECT_EQ(best_to, first_to);
+}
+
+// With only the kings on the board every iteration is settled at once, so the deepening runs
+// to its limit: a search on the engine's own time prints depth 49 last and returns quietly;
+// a search on the opponent's time with no input waiting stops one iteration earlier, at
+// horizon 50, says so, and drops the opponent move it had parsed.
+TEST_F(ThinkTest, DepthLimitQuietOnOwnTimeAnnouncedWhilePondering) {
+  const char* kings = "4k3/8/8/8/8/8/8/4K3 w - -";
+  const std::vector<Line> own = run(kings, MAX_SEARCH_DEPTH);
+  ASSERT_FALSE(own.empty());
+  EXPECT_EQ(own.back().depth, 49);
+  EXPECT_EQ(output.find("Erk!"), std::string::npos);
+
+  int silent[2];
+  ASSERT_EQ(pipe(silent), 0);  // readable end with nothing in it: no input is waiting
+  use_input_fd(silent[0]);
+  ASSERT_TRUE(testing::prepare_fixed_search(kings, MAX_SEARCH_DEPTH));
+  pondering = 1;
+  ponder_enabled = 1;
+  user_from = 35;
+  user_to = 55;
+  ::testing::internal::CaptureStdout();
+  think();
+  std::fflush(stdout);
+  const std::string pondered = ::testing::internal::GetCapturedStdout();
+  pondering = 0;
+  use_input_fd(0);
+  close(silent[0]);
+  close(silent[1]);
+  // The ponder search stops before the iteration at horizon 50: its last line is depth 48.
+  EXPECT_NE(pondered.find("\n48 "), std::string::npos) << pondered;
+  EXPECT_EQ(pondered.find("\n49 "), std::string::npos) << pondered;
+  const std::string erk = "Erk! Max search depth reached...\n";
+  ASSERT_GE(pondered.size(), erk.size());
+  EXPECT_EQ(pondered.substr(pondered.size() - erk.size()), erk);
+  EXPECT_EQ(user_from, 0);
+  EXPECT_EQ(user_to, 0);
 }
 
 }  // namespace
