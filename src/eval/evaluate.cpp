@@ -166,43 +166,129 @@ inline bool pawn_on_line(Square from, int step) {
   return false;
 }
 
-// Sums, over the two groups of squares, the number of distinct pieces of side A attacking each
-// square: the same totals as counting the attackers of every square one by one, in one walk
-// over A's list (a square listed twice is looked at once; gen_visited is left clear).
-template <Side A>
-inline void count_zone_attackers(Square king, const Square (&first)[5], const Square (&second)[3],
-                                 int& near, int& far) {
-  using Tr = SideTraits<A>;
-  Square* const end = Tr::pieces_end();
-  for (Square* e = Tr::pieces(); e != end; ++e) {
+// The eight squares of a king's attack zone, by rank step (towards the king's front) and file
+// step: bits 0..4 the first ring (beside the king and the rank ahead), bits 5..7 the three
+// squares two ranks ahead.
+constexpr int ZONE_RANK[8] = {0, 0, 1, 1, 1, 2, 2, 2};
+constexpr int ZONE_FILE[8] = {1, -1, -1, 0, 1, -1, 0, 1};
+
+// True when piece p reaches a square dr ranks (towards rank 8) and df files away on an empty
+// board, both squares on the board: the geometry of piece_reach.
+constexpr bool reaches_on_empty(Piece p, int dr, int df) {
+  const int ar = dr < 0 ? -dr : dr, af = df < 0 ? -df : df;
+  const bool diagonal = ar == af && ar != 0;
+  const bool straight = (ar == 0) != (af == 0);
+  switch (p) {
+    case W_KNIGHT:
+    case B_KNIGHT:
+      return (ar == 1 && af == 2) || (ar == 2 && af == 1);
+    case W_BISHOP:
+    case B_BISHOP:
+      return diagonal;
+    case W_ROOK:
+    case B_ROOK:
+      return straight;
+    case W_QUEEN:
+    case B_QUEEN:
+      return diagonal || straight;
+    case W_KING:
+    case B_KING:
+      return (ar | af) != 0 && ar <= 1 && af <= 1;
+    case W_PAWN:
+      return dr == 1 && af == 1;
+    case B_PAWN:
+      return dr == -1 && af == 1;
+    default:
+      return false;
+  }
+}
+
+constexpr int ZONE_SPAN = 15;                      // rank and file offsets -7..7
+constexpr int ZONE_CENTRE = 7 * ZONE_SPAN + 7;     // index of offset (0, 0)
+constexpr int ZONE_CELLS = ZONE_SPAN * ZONE_SPAN;  // offsets per piece code
+constexpr int ZONE_CODES = B_KING + 1;             // piece codes indexing the table
+
+// zone_reach[p][o]: the zone squares (bits as above) a piece p reaches on an empty board when
+// it stands at offset o from the enemy king (o = ZONE_CENTRE + 15 * ranks + files); the zone
+// faces the front of the king of the side p is not.
+struct ZoneReach {
+  std::uint8_t v[ZONE_CODES][ZONE_CELLS];
+};
+
+constexpr ZoneReach make_zone_reach() {
+  ZoneReach z{};
+  for (Piece p = 0; p < ZONE_CODES; ++p) {
+    const int front =
+        (p & WHITE_BIT) ? -1 : 1;  // White attacks the Black king, whose front is down
+    for (int dr = -7; dr <= 7; ++dr)
+      for (int df = -7; df <= 7; ++df) {
+        int bits = 0;
+        for (int i = 0; i < 8; ++i)
+          if (reaches_on_empty(p, front * ZONE_RANK[i] - dr, ZONE_FILE[i] - df)) bits |= 1 << i;
+        z.v[p][ZONE_CENTRE + ZONE_SPAN * dr + df] = static_cast<std::uint8_t>(bits);
+      }
+  }
+  return z;
+}
+constexpr ZoneReach zone_reach = make_zone_reach();
+
+// rank * 15 + file of every mailbox cell, for the offset index into zone_reach.
+constexpr struct ZonePlace {
+  int v[BOARD_CELLS];
+  constexpr ZonePlace() : v{} {
+    for (int s = 0; s < BOARD_CELLS; ++s) v[s] = (s / 10) * ZONE_SPAN + s % 10;
+  }
+} zone_place{};
+
+// Set bits of a byte.
+constexpr struct BitCount {
+  std::uint8_t v[256];
+  constexpr BitCount() : v{} {
+    for (int b = 0; b < 256; ++b) v[b] = static_cast<std::uint8_t>(v[b >> 1] + (b & 1));
+  }
+} bit_count{};
+
+// Enemy attackers on the first ring of side S's king on k (beside it and the rank ahead) and
+// on the three squares two ranks ahead, each attacker counted once per square it attacks:
+// the sums of the attacker counts of those squares. One walk over the enemy list; a square
+// listed twice is looked at once (gen_visited is left clear).
+template <Side S>
+inline void king_ring_attacks(Square k, int& near, int& far) {
+  using En = SideTraits<SideTraits<S>::other>;
+  constexpr int fwd = SideTraits<S>::forward;
+  const Square zone[8] = {k + 1,       k - 1,           k + fwd - 1, k + fwd,
+                          k + fwd + 1, k + 2 * fwd - 1, k + 2 * fwd, k + 2 * fwd + 1};
+  // Zone squares on the board; piece_reach reaches no border cell.
+  int on_board = 0;
+  for (int i = 0; i < 8; ++i)
+    if (is_playing_square(zone[i])) on_board |= 1 << i;
+  const int base = ZONE_CENTRE - zone_place.v[k];
+  int n = 0, f = 0;
+  Square* const end = En::pieces_end();
+  for (Square* e = En::pieces(); e != end; ++e) {
     const Square a = *e;
     if (gen_visited[a]) continue;
     gen_visited[a] = 1;
     const Piece p = board[a];
-    if (!(p & Tr::own_bit)) continue;
-    // The squares lie within two ranks and one file of the king: a pawn, knight or king
-    // further away than four ranks or three files reaches none of them.
-    if (p == Tr::pawn || p == Tr::knight || p == Tr::king) {
-      const int at = king * DISTANCE_STRIDE + a;
-      if (rank_distance[at] > 4 || file_distance[at] > 3) continue;
+    if (!(p & En::own_bit)) continue;
+    int bits = zone_reach.v[p][base + zone_place.v[a]] & on_board;
+    if (bits == 0) continue;
+    if (p == En::knight || p == En::king || p == En::pawn) {
+      n += bit_count.v[bits & 31];
+      f += bit_count.v[bits >> 5];
+      continue;
     }
-    for (Square t : first)
-      if (piece_attacks<A>(p, a, t)) ++near;
-    for (Square t : second)
-      if (piece_attacks<A>(p, a, t)) ++far;
+    for (int i = 0; bits != 0; ++i, bits >>= 1)
+      if ((bits & 1) && line_open(a, zone[i])) {
+        if (i < 5)
+          ++n;
+        else
+          ++f;
+      }
   }
-  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
-}
-
-// Enemy attackers on the first ring of side S's king on k (beside it and the rank ahead) and
-// on the three squares two ranks ahead, each attacker counted once per square it attacks.
-template <Side S>
-inline void king_ring_attacks(Square k, int& near, int& far) {
-  constexpr int fwd = SideTraits<S>::forward;
-  const Square first_ring[5] = {k + 1, k - 1, k + fwd - 1, k + fwd, k + fwd + 1};
-  const Square second_ring[3] = {k + 2 * fwd - 1, k + 2 * fwd, k + 2 * fwd + 1};
-  near = far = 0;
-  count_zone_attackers<SideTraits<S>::other>(k, first_ring, second_ring, near, far);
+  for (Square* e = En::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  near = n;
+  far = f;
 }
 
 // King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
