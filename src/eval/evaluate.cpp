@@ -123,41 +123,6 @@ inline int score_heavy(Square s, bool rook, Square enemy_king, PieceCounts& coun
   return v;
 }
 
-// Every listed piece of side S except king and pawns, each square once; returns the side's
-// score in tenths from its own point of view and leaves gen_visited clear.
-template <Side S>
-int score_pieces(PieceCounts& counts) {
-  using Tr = SideTraits<S>;
-  using Ev = EvalSide<S>;
-  const Square enemy_king = Tr::enemy_king_sq();
-  Square* const end = Tr::pieces_end();
-  int v = 0;
-  for (Square* e = Tr::pieces(); e != end; ++e) {
-    const Square s = *e;
-    if (gen_visited[s]) continue;
-    gen_visited[s] = 1;
-    const Piece p = board[s];
-    if (p == Tr::queen) {
-      counts.queen = true;
-      v += score_heavy<S>(s, false, enemy_king, counts);
-    } else if (p == Tr::rook) {
-      v += score_heavy<S>(s, true, enemy_king, counts);
-    } else if (p == Tr::knight) {
-      v += Ev::knight_square[s];
-      v += outpost_bonus<S>(s, 150);
-      v += proximity_bonus[enemy_king * DISTANCE_STRIDE + s];
-    } else if (p == Tr::bishop) {
-      ++counts.bishops;
-      v += bishop_mobility[line_moves<S>(s, BISHOP_LINES)];
-      if (Ev::bishop_trapped(s)) v -= 1200;
-      v += outpost_bonus<S>(s, 100);
-      if (Ev::on_back_rank(s)) v -= 110;
-    }
-  }
-  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
-  return v;
-}
-
 // True when a pawn of side S stands on from, from + step, ... short of the rank it promotes on.
 template <Side S>
 inline bool pawn_on_line(Square from, int step) {
@@ -248,52 +213,125 @@ constexpr struct BitCount {
   }
 } bit_count{};
 
+// Stamp for one walk over a piece list: a square whose eval_seen entry holds it has been
+// looked at in this walk. Only when the stamp wraps is the array cleared.
+inline std::uint32_t new_list_walk() {
+  if (++eval_seen_stamp == 0) {
+    for (std::uint32_t& m : eval_seen) m = 0;
+    eval_seen_stamp = 1;
+  }
+  return eval_seen_stamp;
+}
+
+// The attack zone of side D's king on k: its eight squares, the mask of those on the board
+// (piece_reach reaches no border cell) and the offset base of the king into zone_reach.
+struct KingZone {
+  Square sq[8];
+  int on_board;
+  int base;
+};
+
+template <Side D>
+inline KingZone king_zone(Square k) {
+  constexpr int fwd = SideTraits<D>::forward;
+  KingZone z{{k + 1, k - 1, k + fwd - 1, k + fwd, k + fwd + 1, k + 2 * fwd - 1, k + 2 * fwd,
+              k + 2 * fwd + 1},
+             0,
+             ZONE_CENTRE - zone_place.v[k]};
+  for (int i = 0; i < 8; ++i)
+    if (is_playing_square(z.sq[i])) z.on_board |= 1 << i;
+  return z;
+}
+
+// Adds to n and f the zone squares of the first ring and of the far row that the piece p of
+// side A on a attacks.
+template <Side A>
+inline void add_zone_attacks(const KingZone& z, Piece p, Square a, int& n, int& f) {
+  using Tr = SideTraits<A>;
+  int bits = zone_reach.v[p][z.base + zone_place.v[a]] & z.on_board;
+  if (bits == 0) return;
+  if (p == Tr::knight || p == Tr::king || p == Tr::pawn) {
+    n += bit_count.v[bits & 31];
+    f += bit_count.v[bits >> 5];
+    return;
+  }
+  for (int i = 0; bits != 0; ++i, bits >>= 1)
+    if ((bits & 1) && line_open(a, z.sq[i])) {
+      if (i < 5)
+        ++n;
+      else
+        ++f;
+    }
+}
+
 // Enemy attackers on the first ring of side S's king on k (beside it and the rank ahead) and
 // on the three squares two ranks ahead, each attacker counted once per square it attacks:
 // the sums of the attacker counts of those squares. One walk over the enemy list; a square
-// listed twice is looked at once (gen_visited is left clear).
+// listed twice is looked at once.
 template <Side S>
 inline void king_ring_attacks(Square k, int& near, int& far) {
-  using En = SideTraits<SideTraits<S>::other>;
-  constexpr int fwd = SideTraits<S>::forward;
-  const Square zone[8] = {k + 1,       k - 1,           k + fwd - 1, k + fwd,
-                          k + fwd + 1, k + 2 * fwd - 1, k + 2 * fwd, k + 2 * fwd + 1};
-  // Zone squares on the board; piece_reach reaches no border cell.
-  int on_board = 0;
-  for (int i = 0; i < 8; ++i)
-    if (is_playing_square(zone[i])) on_board |= 1 << i;
-  const int base = ZONE_CENTRE - zone_place.v[k];
+  constexpr Side A = SideTraits<S>::other;
+  using En = SideTraits<A>;
+  const KingZone z = king_zone<S>(k);
+  const std::uint32_t stamp = new_list_walk();
   int n = 0, f = 0;
   Square* const end = En::pieces_end();
   for (Square* e = En::pieces(); e != end; ++e) {
     const Square a = *e;
-    if (gen_visited[a]) continue;
-    gen_visited[a] = 1;
+    if (eval_seen[a] == stamp) continue;
+    eval_seen[a] = stamp;
     const Piece p = board[a];
-    if (!(p & En::own_bit)) continue;
-    int bits = zone_reach.v[p][base + zone_place.v[a]] & on_board;
-    if (bits == 0) continue;
-    if (p == En::knight || p == En::king || p == En::pawn) {
-      n += bit_count.v[bits & 31];
-      f += bit_count.v[bits >> 5];
-      continue;
-    }
-    for (int i = 0; bits != 0; ++i, bits >>= 1)
-      if ((bits & 1) && line_open(a, zone[i])) {
-        if (i < 5)
-          ++n;
-        else
-          ++f;
-      }
+    if (p & En::own_bit) add_zone_attacks<A>(z, p, a, n, f);
   }
-  for (Square* e = En::pieces(); e != end; ++e) gen_visited[*e] = 0;
   near = n;
   far = f;
 }
 
-// King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
+// Every listed piece of side S except king and pawns, each square once; returns the side's
+// score in tenths from its own point of view. The same walk counts the attacks of all of S's
+// pieces on the enemy king's zone into near and far, as king_ring_attacks does.
 template <Side S>
-int king_safety(Square k) {
+int score_pieces(PieceCounts& counts, int& near, int& far) {
+  using Tr = SideTraits<S>;
+  using Ev = EvalSide<S>;
+  const Square enemy_king = Tr::enemy_king_sq();
+  const KingZone z = king_zone<Tr::other>(enemy_king);
+  const std::uint32_t stamp = new_list_walk();
+  Square* const end = Tr::pieces_end();
+  int v = 0, n = 0, f = 0;
+  for (Square* e = Tr::pieces(); e != end; ++e) {
+    const Square s = *e;
+    if (eval_seen[s] == stamp) continue;
+    eval_seen[s] = stamp;
+    const Piece p = board[s];
+    if (!(p & Tr::own_bit)) continue;
+    add_zone_attacks<S>(z, p, s, n, f);
+    if (p == Tr::queen) {
+      counts.queen = true;
+      v += score_heavy<S>(s, false, enemy_king, counts);
+    } else if (p == Tr::rook) {
+      v += score_heavy<S>(s, true, enemy_king, counts);
+    } else if (p == Tr::knight) {
+      v += Ev::knight_square[s];
+      v += outpost_bonus<S>(s, 150);
+      v += proximity_bonus[enemy_king * DISTANCE_STRIDE + s];
+    } else if (p == Tr::bishop) {
+      ++counts.bishops;
+      v += bishop_mobility[line_moves<S>(s, BISHOP_LINES)];
+      if (Ev::bishop_trapped(s)) v -= 1200;
+      v += outpost_bonus<S>(s, 100);
+      if (Ev::on_back_rank(s)) v -= 110;
+    }
+  }
+  near = n;
+  far = f;
+  return v;
+}
+
+// King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
+// near and far are the enemy's attack counts on the king's zone (king_ring_attacks).
+template <Side S>
+int king_safety(Square k, int near, int far) {
   using Tr = SideTraits<S>;
   constexpr int fwd = Tr::forward;
   int penalty = EvalSide<S>::sheltered(k) ? 0 : -31;
@@ -307,8 +345,6 @@ int king_safety(Square k) {
     penalty -= 41;
     if (!pawn_on_line<S>(k + fwd - 1, fwd) && !pawn_on_line<S>(k + fwd + 1, fwd)) penalty -= 36;
   }
-  int near = 0, far = 0;
-  king_ring_attacks<S>(k, near, far);
   penalty -= 12 * (near * near + far);
   return 5 * penalty;
 }
@@ -347,16 +383,18 @@ int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uin
   int total = 0;
 
   // 3-6. The pieces of both sides.
-  total += score_pieces<White>(white_counts);
-  total -= score_pieces<Black>(black_counts);
+  // White's walk counts its attacks on the Black king's zone, Black's those on the White one.
+  int black_zone_near, black_zone_far, white_zone_near, white_zone_far;
+  total += score_pieces<White>(white_counts, black_zone_near, black_zone_far);
+  total -= score_pieces<Black>(black_counts, white_zone_near, white_zone_far);
 
   // 7-8. Each king: safety while the enemy queen is on, otherwise drawn to the centre.
   if (black_counts.queen)
-    total += king_safety<White>(white_king_sq);
+    total += king_safety<White>(white_king_sq, white_zone_near, white_zone_far);
   else
     total -= king_off_centre(white_king_sq);
   if (white_counts.queen)
-    total -= king_safety<Black>(black_king_sq);
+    total -= king_safety<Black>(black_king_sq, black_zone_near, black_zone_far);
   else
     total += king_off_centre(black_king_sq);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/board.h"
 #include "hash/keys.h"
 #include "hash/table_bits.h"
 
@@ -12,6 +13,11 @@ namespace tolvane {
 // The evaluation cache: one entry per index lo & TABLE_MASK, always overwritten, never cleared.
 inline HashKey eval_cache_key[TABLE_SIZE];         // position key of the entry
 inline std::int16_t eval_cache_score[TABLE_SIZE];  // its evaluation
+
+// Marks of the evaluation's walks over the piece lists, so a square listed twice is looked at
+// once: a square is seen in the current walk when its mark equals the walk's stamp.
+inline std::uint32_t eval_seen[BOARD_CELLS];  // stamp of the last walk that looked at each cell
+inline std::uint32_t eval_seen_stamp;  // stamp of the current walk; 0 is never a walk's stamp
 
 // A table of tenths indexed by square (the whole mailbox; off-board cells hold 0).
 struct SquareTable {
@@ -74,7 +80,7 @@ void black_king_ring_attacks(int& near, int& far);
 
 // Positional value of the board, material left out. The arguments are the halves of hash_key
 // and pawn_key; with all four zero neither the evaluation cache nor the pawn cache is used.
-// Clears both king-capture flags; leaves gen_visited clear and ply as it was; changes
+// Clears both king-capture flags; leaves gen_visited untouched and ply as it was; changes
 // gen_from, move_top and black_move_top (the mobility counts run in the next ply's block).
 int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uint32_t pawn_hi);
 
