@@ -20,19 +20,21 @@ void captures_onto(Square target) {
   const int first = top;
   const Piece victim = board[target];
   Square* const end = Tr::pieces_end();
+  // A square listed twice gives one capture: only attacking squares are marked, and the marks
+  // are exactly the from-squares written, which clears them afterwards.
   for (Square* e = Tr::pieces(); e != end; ++e) {
     const Square from = *e;
-    if (gen_visited[from]) continue;
-    gen_visited[from] = 1;
     const Piece p = board[from];
     if ((p & Tr::own_bit) && piece_attacks<S>(p, from, target)) {
+      if (gen_visited[from]) continue;
+      gen_visited[from] = 1;
       move_from[top] = from;
       move_to[top] = target;
       move_score[top] = capture_score[p * 32 + victim];
       ++top;
     }
   }
-  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  for (int i = first; i < top; ++i) gen_visited[move_from[i]] = 0;
   const bool any = top > first;
   --top;
   if (any && target == Tr::enemy_king_sq()) Tr::takes_king() = 1;
