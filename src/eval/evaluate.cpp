@@ -223,6 +223,24 @@ inline std::uint32_t new_list_walk() {
   return eval_seen_stamp;
 }
 
+// zone_on_board.v[d][k]: the zone squares (bits as in zone_reach) on the board for the king of
+// side d (0 White, 1 Black) on k; cells off the mailbox count as off the board.
+constexpr struct ZoneOnBoard {
+  std::uint8_t v[2][BOARD_CELLS];
+  constexpr ZoneOnBoard() : v{} {
+    for (int d = 0; d < 2; ++d)
+      for (int k = 21; k <= 98; ++k) {
+        const int front = d == 0 ? 10 : -10;
+        int bits = 0;
+        for (int i = 0; i < 8; ++i) {
+          const int t = k + front * ZONE_RANK[i] + ZONE_FILE[i];
+          if (t >= 0 && t < BOARD_CELLS && is_playing_square(t)) bits |= 1 << i;
+        }
+        v[d][k] = static_cast<std::uint8_t>(bits);
+      }
+  }
+} zone_on_board{};
+
 // The attack zone of side D's king on k: its eight squares, the mask of those on the board
 // (piece_reach reaches no border cell) and the offset base of the king into zone_reach.
 struct KingZone {
@@ -238,8 +256,7 @@ inline KingZone king_zone(Square k) {
               k + 2 * fwd + 1},
              0,
              ZONE_CENTRE - zone_place.v[k]};
-  for (int i = 0; i < 8; ++i)
-    if (is_playing_square(z.sq[i])) z.on_board |= 1 << i;
+  z.on_board = zone_on_board.v[D == White ? 0 : 1][k];
   return z;
 }
 
