@@ -23,6 +23,15 @@ inline int capture_score[PIECE_CODES * 32];
 inline int reach(Piece p, Square from, Square to) { return piece_reach[p * 16384 + from * 128 + to]; }
 inline int step_between(Square from, Square to) { return step_toward[to - from + 77]; }
 
+// Material gained by a pawn of the side that reaches its last rank and becomes a queen
+// (0 for any other move), in the search's current piece values.
+inline int white_promotion_gain(Piece p, Square to) {
+  return p == W_PAWN && to > 90 ? piece_value[W_QUEEN] - piece_value[W_PAWN] : 0;
+}
+inline int black_promotion_gain(Piece p, Square to) {
+  return p == B_PAWN && to < 31 ? piece_value[B_PAWN] - piece_value[B_QUEEN] : 0;
+}
+
 // Puts the start position for engine_colour on the board and fills the piece values.
 void setup_board();
 // Builds piece_reach and step_toward; runs after the first setup_board.

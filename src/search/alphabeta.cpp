@@ -54,14 +54,6 @@ bool null_move_material(int d) {
 // looked at on the board.
 inline bool on_board(int from, int to) { return from >= 21 && from <= 98 && to >= 21 && to <= 98; }
 
-// Material gain of a pawn promotion for the side's pawn reaching its last rank.
-inline int white_promotion_gain(Piece p, Square to) {
-  return p == W_PAWN && to > 90 ? piece_value[W_QUEEN] - piece_value[W_PAWN] : 0;
-}
-inline int black_promotion_gain(Piece p, Square to) {
-  return p == B_PAWN && to < 31 ? piece_value[B_PAWN] - piece_value[B_QUEEN] : 0;
-}
-
 }  // namespace
 
 int search_white(int alpha, int beta, int material) {

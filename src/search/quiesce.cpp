@@ -56,8 +56,7 @@ int quiesce_white(int alpha, int beta, int material) {
     const Piece c = board[t];
     const bool promotes = p == W_PAWN && t > 90;
     const MoveUndo u = make_move<White>(f, t);
-    const int m =
-        material + piece_value[c] + (promotes ? piece_value[W_QUEEN] - piece_value[W_PAWN] : 0);
+    const int m = material + piece_value[c] + white_promotion_gain(p, t);
     if (m + 200 <= alpha) {
       unmake_move<White>(u);
       break;
@@ -118,10 +117,8 @@ int quiesce_black(int beta, int alpha, int material) {
     const int f = move_from[i], t = move_to[i];
     const Piece p = board[f];
     const Piece c = board[t];
-    const bool promotes = p == B_PAWN && t < 31;
     const MoveUndo u = make_move<Black>(f, t);
-    const int m =
-        material - piece_value[c] + (promotes ? piece_value[B_PAWN] - piece_value[B_QUEEN] : 0);
+    const int m = material - piece_value[c] + black_promotion_gain(p, t);
     if (m - 200 >= beta) {
       unmake_move<Black>(u);
       break;

@@ -197,8 +197,7 @@ int root_search(int alpha, int beta) {
     // 2.3 Play the move; a promotion adds its gain.
     int m = root_material[i];
     const RootMove r = play_root_move(i);
-    if (r.from <= 128 && r.undo.moved == W_PAWN && r.to > 90)
-      m += piece_value[W_QUEEN] - piece_value[W_PAWN];
+    if (r.from <= 128) m += white_promotion_gain(r.undo.moved, r.to);
     const long long before = nodes;
     // 2.4 A position of the game met again is a draw.
     int s = count_repetitions() > 0 ? 0 : search_black(beta, alpha, m + piece_value[r.captured]);
