@@ -1,11 +1,14 @@
 // tolvane-perft: counts the legal move sequences from a position under the engine's own
-// rules, optionally move by move, and reports the time taken.
+// rules, or under the rules of chess, optionally move by move, and reports the time taken.
 //
 //   tolvane-perft DEPTH [--black] [--fen TEXT] [--divide]
+//   tolvane-perft --legal [--fen TEXT] [--divide] DEPTH
 //
 // Without --fen the start position is used with White to move. The engine plays the side to
 // move of the position, or Black with --black (then, from the start position, the opponent
-// moves first on the turned board). The last line is "nodes N".
+// moves first on the turned board). With --legal the count follows the rules of chess on the
+// real board (en passant, castling by rights, every promotion), one make and unmake per
+// move. The last line is "nodes N".
 
 #include "support/perft.h"
 
@@ -13,10 +16,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
+#include "chess/fen.h"
+#include "chess/move_text.h"
 #include "driver/startup.h"
 #include "protocol/move_text.h"
+#include "support/legal_perft.h"
 #include "support/position.h"
 
 namespace {
@@ -26,8 +34,64 @@ using namespace tolvane;
 constexpr int MAX_DEPTH = 60;  // the deepest ply the move stack holds, counted from ply 1
 
 int usage() {
-  std::fprintf(stderr, "usage: tolvane-perft DEPTH [--black] [--fen TEXT] [--divide]\n");
+  std::fprintf(stderr,
+               "usage: tolvane-perft DEPTH [--black] [--fen TEXT] [--divide]\n"
+               "       tolvane-perft --legal [--fen TEXT] [--divide] DEPTH\n");
   return 2;
+}
+
+void print_rate(std::uint64_t nodes, double seconds) {
+  std::printf("time %.3f s, %.1f million sequences per second\n", seconds,
+              seconds > 0 ? static_cast<double>(nodes) / seconds / 1e6 : 0.0);
+  std::printf("nodes %llu\n", static_cast<unsigned long long>(nodes));
+}
+
+// True when the text is a whole depth in range; the depth is written to `depth`.
+bool read_depth(const char* text, long& depth) {
+  char* end = nullptr;
+  depth = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && depth >= 0 && depth <= MAX_DEPTH;
+}
+
+// perft under the rules of chess: the options in any order, the depth once.
+int legal_main(int argc, char** argv) {
+  long depth = -1;
+  bool divide = false;
+  const char* fen = chess::START_FEN;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--legal") == 0) continue;
+    if (std::strcmp(argv[i], "--divide") == 0) {
+      divide = true;
+    } else if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
+      fen = argv[++i];
+    } else if (depth < 0 && read_depth(argv[i], depth)) {
+    } else {
+      return usage();
+    }
+  }
+  if (depth < 0) return usage();
+  chess::Position pos;
+  const std::string fault = chess::read_fen(fen, pos);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "tolvane-perft: bad position: %s\n", fault.c_str());
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::uint64_t nodes = depth == 0 ? 1 : 0;
+  std::vector<testing::LegalPerftMove> moves;
+  if (divide) {
+    moves = testing::legal_perft_divide(pos, static_cast<int>(depth));
+    for (const auto& m : moves) nodes += m.nodes;
+  } else {
+    nodes = testing::legal_perft(pos, static_cast<int>(depth));
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (const auto& m : moves)
+    std::printf("%s: %llu\n", chess::move_text(m.move).c_str(),
+                static_cast<unsigned long long>(m.nodes));
+  print_rate(nodes, seconds);
+  return 0;
 }
 
 // Side to move of a FEN text: 'w' (or no field) is 1, 'b' is 2, anything else 0.
@@ -56,10 +120,11 @@ bool placement_fits(const char* fen) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--legal") == 0) return legal_main(argc, argv);
   if (argc < 2) return usage();
-  char* end = nullptr;
-  const long depth = std::strtol(argv[1], &end, 10);
-  if (end == argv[1] || *end != '\0' || depth < 0 || depth > MAX_DEPTH) return usage();
+  long depth;
+  if (!read_depth(argv[1], depth)) return usage();
   bool black = false, divide = false;
   const char* fen = nullptr;
   for (int i = 2; i < argc; ++i) {
@@ -105,8 +170,6 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count && i < PLY_BLOCK; ++i)
     std::printf("%s: %llu\n", move_text(moves[i].from, moves[i].to),
                 static_cast<unsigned long long>(moves[i].nodes));
-  std::printf("time %.3f s, %.1f million sequences per second\n", seconds,
-              seconds > 0 ? static_cast<double>(nodes) / seconds / 1e6 : 0.0);
-  std::printf("nodes %llu\n", static_cast<unsigned long long>(nodes));
+  print_rate(nodes, seconds);
   return 0;
 }
