@@ -7,7 +7,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "protocol/move_text.h"
+#include "core/state.h"
+#include "game/move_text.h"
 #include "search/search_state.h"
 #include "search/think.h"
 #include "support/search_setup.h"

@@ -22,8 +22,8 @@
 #include "board/board.h"
 #include "chess/fen.h"
 #include "chess/move_text.h"
-#include "driver/startup.h"
-#include "protocol/move_text.h"
+#include "core/state.h"
+#include "game/move_text.h"
 #include "support/legal_perft.h"
 #include "support/position.h"
 

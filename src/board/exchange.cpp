@@ -2,10 +2,10 @@
 
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/pick_best.h"
 #include "board/setup.h"
 #include "board/side.h"
-#include "search/pick_best.h"
-#include "search/search_state.h"
+#include "core/state.h"
 
 namespace tolvane {
 
@@ -82,7 +82,7 @@ int exchange(int own, int opp, int v, Square target) {
   for (int n = ply * PLY_BLOCK; n <= last; ++n) {
     const int i = pick_best(last);
     // The exchange test looks nothing up in the tables, so its moves load nothing ahead.
-    const MoveUndo u = make_move<S, false>(move_from[i], target);
+    const MoveUndo u = make_move<S>(move_from[i], target);
     const bool promotes = u.moved == Tr::pawn && promotion_square<S>(target);
     const int w =
         v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[u.captured]);

@@ -2,7 +2,7 @@
 
 #include "board/captures.h"
 #include "board/movegen.h"
-#include "search/search_state.h"
+#include "core/state.h"
 
 namespace tolvane {
 

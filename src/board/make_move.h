@@ -5,9 +5,7 @@
 
 #include "board/board.h"
 #include "board/side.h"
-#include "eval/evaluate.h"
 #include "hash/keys.h"
-#include "hash/trans_table.h"
 
 namespace tolvane {
 
@@ -46,11 +44,10 @@ inline void move_piece(Square from, Square to) {
   if (Tr::king_sq() == from) Tr::king_sq() = to;
 }
 
-// Plays the ordinary move from -> to of a piece of side S and updates both keys. With
-// LoadBucket the table bucket of the new position (the other side to move) and its
-// evaluation-cache entry start loading into the cache, since the search soon looks them up;
-// that changes no value anywhere.
-template <Side S, bool LoadBucket = true>
+// Plays the ordinary move from -> to of a piece of side S and updates both keys (the search
+// plays its moves through make_search_move, which also starts loading the new position's
+// table entries).
+template <Side S>
 inline MoveUndo make_move(Square from, Square to) {
   using Tr = SideTraits<S>;
   const Piece p = board[from];
@@ -72,11 +69,6 @@ inline MoveUndo make_move(Square from, Square to) {
       hash_key ^= piece_key(Tr::queen, to);
       pawn_key ^= piece_key(p, to);
     }
-  }
-  if constexpr (LoadBucket) {
-    prefetch_bucket<SideTraits<Tr::other>::side_code>(hash_key.lo);
-    __builtin_prefetch(&eval_cache_key[hash_key.lo & TABLE_MASK]);
-    __builtin_prefetch(&eval_cache_score[hash_key.lo & TABLE_MASK]);
   }
   return u;
 }

@@ -14,9 +14,9 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/move_order.h"
 #include "board/setup.h"
 #include "board/side.h"
-#include "search/ordering.h"
 
 namespace tolvane {
 

@@ -1,13 +1,15 @@
 #include "board/setup.h"
 
-#include "driver/startup.h"
+#include "core/state.h"
 
 namespace tolvane {
 
 void setup_board() {
   for (Piece& cell : board) cell = BORDER;
-  const Piece white_back[8] = {W_ROOK, W_KNIGHT, W_BISHOP, W_QUEEN, W_KING, W_BISHOP, W_KNIGHT, W_ROOK};
-  const Piece black_back[8] = {B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN, B_KING, B_BISHOP, B_KNIGHT, B_ROOK};
+  const Piece white_back[8] = {W_ROOK, W_KNIGHT, W_BISHOP, W_QUEEN,
+                               W_KING, W_BISHOP, W_KNIGHT, W_ROOK};
+  const Piece black_back[8] = {B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN,
+                               B_KING, B_BISHOP, B_KNIGHT, B_ROOK};
   for (int f = 0; f < 8; ++f) {
     board[21 + f] = white_back[f];
     board[91 + f] = black_back[f];
@@ -83,11 +85,16 @@ void init_attack_tables() {
   }
   for (int d = -77; d <= 77; ++d) {
     int step = 0;
-    if (d >= 1 && d <= 7) step = 1;
-    else if (d <= -1 && d >= -7) step = -1;
-    else if (d % 10 == 0 && d != 0) step = d > 0 ? 10 : -10;
-    else if (d % 9 == 0 && d >= -63 && d <= 63 && d != 0) step = d > 0 ? 9 : -9;
-    else if (d % 11 == 0 && d != 0) step = d > 0 ? 11 : -11;
+    if (d >= 1 && d <= 7)
+      step = 1;
+    else if (d <= -1 && d >= -7)
+      step = -1;
+    else if (d % 10 == 0 && d != 0)
+      step = d > 0 ? 10 : -10;
+    else if (d % 9 == 0 && d >= -63 && d <= 63 && d != 0)
+      step = d > 0 ? 9 : -9;
+    else if (d % 11 == 0 && d != 0)
+      step = d > 0 ? 11 : -11;
     step_toward[d + 77] = step;
   }
 }

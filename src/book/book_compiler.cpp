@@ -6,8 +6,8 @@
 #include "board/setup.h"
 #include "book/book_word.h"
 #include "book/line_reader.h"
-#include "driver/startup.h"
-#include "driver/user_moves.h"
+#include "core/state.h"
+#include "game/user_moves.h"
 #include "hash/keys.h"
 
 namespace tolvane {

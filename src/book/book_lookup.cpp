@@ -7,9 +7,8 @@
 
 #include "book/book_word.h"
 #include "book/line_reader.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "hash/keys.h"
-#include "search/search_state.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
 #include "book/book_word.h"
 
-#include "driver/user_moves.h"
-#include "protocol/parse_move.h"
+#include "game/read_move.h"
+#include "game/user_moves.h"
 
 namespace tolvane {
 

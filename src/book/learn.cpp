@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
+#include "board/move_order.h"
 #include "book/line_reader.h"
-#include "driver/startup.h"
-#include "search/ordering.h"
-#include "search/search_state.h"
+#include "core/state.h"
 
 namespace tolvane {
 

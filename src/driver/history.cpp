@@ -1,35 +1,12 @@
 #include "driver/history.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "driver/startup.h"
-#include "driver/user_moves.h"
-#include "search/search_state.h"
+#include "core/state.h"
+#include "game/position_history.h"
+#include "game/user_moves.h"
 
 namespace tolvane {
-
-void push_position() {
-  char text[POSITION_TEXT_SIZE];
-  position_text(text);
-  history_count += 1;
-  std::memcpy(position_history[history_count], text, POSITION_TEXT_SIZE);
-  if (history_count > HISTORY_KEPT) {
-    for (int i = 2; i <= HISTORY_KEPT + 1; ++i)
-      std::memcpy(position_history[i - 1], position_history[i], POSITION_TEXT_SIZE);
-    history_count = HISTORY_KEPT;
-  }
-}
-
-int count_repetitions() {
-  char text[POSITION_TEXT_SIZE];
-  position_text(text);
-  int found = 0;
-  // The newest entry is the position after the engine's previous move: never compared.
-  for (int i = history_count - 1; i >= 0 && i >= history_count - 127; --i)
-    if (std::strcmp(position_history[i], text) == 0) ++found;
-  return found;
-}
 
 void undo_move() {
   history_count -= 1;
@@ -57,76 +34,6 @@ void undo_move() {
   }
   move_count -= 1;
   list_user_moves();
-}
-
-namespace {
-
-// Material of one side as the verdict table sees it.
-enum Material { LONE_KING, KING_MINOR, KING_TWO_KNIGHTS, OTHER };
-
-Material classify(int queens, int rooks, int bishops, int knights, int pawns) {
-  if (queens != 0 || rooks != 0 || pawns != 0) return OTHER;
-  if (bishops == 0 && knights == 0) return LONE_KING;
-  if (bishops + knights == 1) return KING_MINOR;
-  if (bishops == 0 && knights == 2) return KING_TWO_KNIGHTS;
-  return OTHER;
-}
-
-}  // namespace
-
-int material_verdict() {
-  if (ply >= horizon - 4) return 0;
-  int wq = 0, wr = 0, wb = 0, wn = 0, wp = 0;
-  int bq = 0, br = 0, bb = 0, bn = 0, bp = 0;
-  for (Square s = 21; s <= 98; ++s) {
-    switch (board[s]) {
-      case W_QUEEN:
-        ++wq;
-        break;
-      case W_ROOK:
-        ++wr;
-        break;
-      case W_BISHOP:
-        ++wb;
-        break;
-      case W_KNIGHT:
-        ++wn;
-        break;
-      case W_PAWN:
-        ++wp;
-        break;
-      case B_QUEEN:
-        ++bq;
-        break;
-      case B_ROOK:
-        ++br;
-        break;
-      case B_BISHOP:
-        ++bb;
-        break;
-      case B_KNIGHT:
-        ++bn;
-        break;
-      case B_PAWN:
-        ++bp;
-        break;
-      default:
-        break;
-    }
-  }
-  const Material white = classify(wq, wr, wb, wn, wp);
-  const Material black = classify(bq, br, bb, bn, bp);
-  switch (white) {
-    case LONE_KING:
-      return black == OTHER ? 0 : 1;
-    case KING_MINOR:
-      return black == OTHER ? 2 : black == KING_TWO_KNIGHTS ? 2 : 1;
-    case KING_TWO_KNIGHTS:
-      return black == LONE_KING ? 1 : black == KING_MINOR ? 3 : 0;
-    case OTHER:
-      return black == KING_MINOR ? 3 : 0;
-  }
-  return 0;
 }
 
 }  // namespace tolvane

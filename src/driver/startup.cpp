@@ -5,14 +5,18 @@
 
 #include "board/board.h"
 #include "board/setup.h"
+#include "board/shared_tables.h"
 #include "book/book_compiler.h"
 #include "book/learn.h"
+#include "core/state.h"
 #include "driver/game_loop.h"
+#include "game/position_history.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
+#include "platform/console_input.h"
 #include "protocol/command_loop.h"
-#include "protocol/console_input.h"
 #include "protocol/game_record.h"
+#include "protocol/ponder_input.h"
 #include "protocol/time_budget.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -20,20 +24,6 @@
 namespace tolvane {
 
 void restart_game() { throw RestartGame{}; }
-
-void fill_game_tables() {
-  for (int a = 21; a <= 98; ++a) {
-    for (int b = 21; b <= 98; ++b) {
-      const int ranks = std::abs(a / 10 - b / 10);
-      const int files = std::abs(a % 10 - b % 10);
-      rank_distance[a * DISTANCE_STRIDE + b] = ranks;
-      file_distance[a * DISTANCE_STRIDE + b] = files;
-      proximity_bonus[a * DISTANCE_STRIDE + b] = (5 - files - ranks) * 12;
-    }
-  }
-  fill_capture_score();
-  for (int d = 0; d < 64; ++d) depth_bonus[d] = d < 16 ? d * d : 256;
-}
 
 namespace {
 
@@ -83,6 +73,7 @@ int program_main(int argc, char** argv) {
   // 4. Every line reaches a front end as soon as it is printed.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   init_console_input();
+  install_ponder_poll();
   // 5. The restart point: every new game begins here.
   for (;;) {
     try {

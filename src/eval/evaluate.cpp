@@ -2,8 +2,8 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/shared_tables.h"
 #include "board/side.h"
-#include "driver/startup.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 

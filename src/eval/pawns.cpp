@@ -1,7 +1,7 @@
 #include "eval/pawns.h"
 
 #include "board/board.h"
-#include "driver/startup.h"
+#include "core/state.h"
 
 namespace tolvane {
 

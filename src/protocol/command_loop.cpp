@@ -4,11 +4,10 @@
 
 #include "board/board.h"
 #include "board/setup.h"
-#include "driver/history.h"
-#include "driver/startup.h"
-#include "driver/user_moves.h"
-#include "protocol/clock.h"
-#include "protocol/console_input.h"
+#include "core/state.h"
+#include "game/position_history.h"
+#include "game/user_moves.h"
+#include "platform/console_input.h"
 #include "protocol/game_record.h"
 #include "protocol/parse_move.h"
 

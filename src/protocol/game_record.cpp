@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/startup.h"
-#include "protocol/console_input.h"
-#include "protocol/move_text.h"
+#include "core/state.h"
+#include "game/move_text.h"
+#include "platform/console_input.h"
 
 namespace tolvane {
 

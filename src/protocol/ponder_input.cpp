@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/startup.h"
-#include "driver/user_moves.h"
-#include "protocol/clock.h"
-#include "protocol/console_input.h"
+#include "core/state.h"
+#include "game/move_text.h"
+#include "game/user_moves.h"
+#include "platform/clock.h"
+#include "platform/console_input.h"
 #include "protocol/game_record.h"
-#include "protocol/move_text.h"
 #include "protocol/parse_move.h"
-#include "protocol/search_poll.h"
-#include "search/search_state.h"
+#include "search/search_poll.h"
 
 namespace tolvane {
 
@@ -34,6 +33,8 @@ void take_ponder_hit() {
 }
 
 }  // namespace
+
+void install_ponder_poll() { ponder_poll = poll_ponder_input; }
 
 bool is_undo_word(const char* line) {
   return std::strcmp(line, "undo") == 0 || std::strcmp(line, "UNDO") == 0 ||

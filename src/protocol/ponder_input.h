@@ -16,6 +16,9 @@ inline int ponder_saved_to = 0;
 // waits for it) and handles the lines that have come.
 void poll_ponder_input();
 
+// Makes poll_ponder_input the search's ponder_poll: done once at start-up.
+void install_ponder_poll();
+
 // True for the four words that take a move back: "undo", "UNDO", "remove", "REMOVE".
 bool is_undo_word(const char* line);
 

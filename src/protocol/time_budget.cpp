@@ -1,7 +1,6 @@
 #include "protocol/time_budget.h"
 
-#include "driver/startup.h"
-#include "protocol/clock.h"
+#include "core/state.h"
 
 namespace tolvane {
 

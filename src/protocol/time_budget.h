@@ -1,5 +1,5 @@
 // The time budget: turns the clock settings into the per-move limits the search obeys
-// (move_target, iteration_limit, time_cap in protocol/clock.h).
+// (move_target, iteration_limit, time_cap in core/state.h).
 #pragma once
 
 namespace tolvane {

@@ -8,18 +8,19 @@
 #include "board/exchange.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/pick_best.h"
 #include "board/setup.h"
 #include "book/learn.h"
-#include "driver/history.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "game/position_history.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
-#include "protocol/search_poll.h"
 #include "search/ordering.h"
-#include "search/pick_best.h"
 #include "search/quiesce.h"
+#include "search/search_move.h"
+#include "search/search_poll.h"
 #include "search/search_state.h"
 
 namespace tolvane {
@@ -128,7 +129,7 @@ int search_white(int alpha, int beta, int material) {
     if (white_takes_king) return leave(10000 - 7 * ply);
     const int last = move_top;
     for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_move<White>(move_from[i], move_to[i]);
+      const MoveUndo u = make_search_move<White>(move_from[i], move_to[i]);
       ++nodes;
       int value = -32000;
       if (repeats_on_line(ply + 1)) {
@@ -204,7 +205,7 @@ int search_white(int alpha, int beta, int material) {
     if (white_takes_king) return leave(10000 - 7 * ply);
     const Piece p = board[hash_from];
     const Piece c = board[hash_to];
-    const MoveUndo u = make_move<White>(hash_from, hash_to);
+    const MoveUndo u = make_search_move<White>(hash_from, hash_to);
     const int m = material + piece_value[c] + white_promotion_gain(p, hash_to);
     int s;
     if (d > 0) {
@@ -228,7 +229,7 @@ int search_white(int alpha, int beta, int material) {
       if (f == hash_from && t == hash_to) continue;
       const Piece p = board[f];
       const Piece c = board[t];
-      const MoveUndo u = make_move<White>(f, t);
+      const MoveUndo u = make_search_move<White>(f, t);
       const int m = material + piece_value[c] + white_promotion_gain(p, t);
       int s;
       if (d > 0) {
@@ -265,7 +266,7 @@ int search_white(int alpha, int beta, int material) {
       for (int i = ply * PLY_BLOCK; i < move_top; ++i)
         if (move_to[i] == kt) found = true;
       if (found) {
-        const MoveUndo u = make_move<White>(kf, kt);
+        const MoveUndo u = make_search_move<White>(kf, kt);
         const int s = search_black(beta, alpha, material);
         legal_so_far();
         unmake_move<White>(u);
@@ -315,7 +316,7 @@ int search_white(int alpha, int beta, int material) {
       if (prune && cannot_check(board[f], t, black_king_sq)) continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = history[f * 128 + t];
-      const MoveUndo u = make_move<White>(f, t);
+      const MoveUndo u = make_search_move<White>(f, t);
       int s;
       if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
           !(alpha == root_alpha && beta == root_beta)) {
@@ -414,7 +415,7 @@ int search_black(int beta, int alpha, int material) {
     if (black_takes_king) return leave(7 * ply - 20000);
     const int last = black_move_top;
     for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_move<Black>(move_from[i], move_to[i]);
+      const MoveUndo u = make_search_move<Black>(move_from[i], move_to[i]);
       ++nodes;
       int value = 32000;
       if (repeats_on_line(ply + 1)) {
@@ -489,7 +490,7 @@ int search_black(int beta, int alpha, int material) {
     if (black_takes_king) return leave(7 * ply - 20000);
     const Piece p = board[hash_from];
     const Piece c = board[hash_to];
-    const MoveUndo u = make_move<Black>(hash_from, hash_to);
+    const MoveUndo u = make_search_move<Black>(hash_from, hash_to);
     const int m = material - piece_value[c] + black_promotion_gain(p, hash_to);
     int s;
     if (d > 0) {
@@ -513,7 +514,7 @@ int search_black(int beta, int alpha, int material) {
       if (f == hash_from && t == hash_to) continue;
       const Piece p = board[f];
       const Piece c = board[t];
-      const MoveUndo u = make_move<Black>(f, t);
+      const MoveUndo u = make_search_move<Black>(f, t);
       const int m = material - piece_value[c] + black_promotion_gain(p, t);
       int s;
       if (d > 0) {
@@ -551,7 +552,7 @@ int search_black(int beta, int alpha, int material) {
       for (int i = ply * PLY_BLOCK; i < black_move_top; ++i)
         if (move_to[i] == kt) found = true;
       if (found) {
-        const MoveUndo u = make_move<Black>(kf, kt);
+        const MoveUndo u = make_search_move<Black>(kf, kt);
         const int s = search_white(alpha, beta, material);
         legal_so_far();
         unmake_move<Black>(u);
@@ -576,7 +577,7 @@ int search_black(int beta, int alpha, int material) {
       if (prune && cannot_check(board[f], t, white_king_sq)) continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = history[f * 128 + t];
-      const MoveUndo u = make_move<Black>(f, t);
+      const MoveUndo u = make_search_move<Black>(f, t);
       int s;
       if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
           !(beta == root_beta && alpha == root_alpha)) {

@@ -1,7 +1,7 @@
 #include "search/ordering.h"
 
 #include "board/setup.h"
-#include "driver/startup.h"
+#include "board/shared_tables.h"
 
 namespace tolvane {
 

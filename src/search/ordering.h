@@ -1,20 +1,15 @@
-// Move ordering shared by the searches: the history table of quiet moves, one killer move
-// per ply, the principal-line table that carries the best line up to the root, the seeding
-// of the killers from that line, and the quick test whether a quiet move could give check.
+// Move ordering shared by the searches: the upkeep of the history table and the killers
+// (board/move_order.h), the principal-line table that carries the best line up to the root, the
+// seeding of the killers from that line, and the quick test whether a quiet move could give check.
 #pragma once
 
 #include "board/board.h"
+#include "board/move_order.h"
 
 namespace tolvane {
 
-constexpr int HISTORY_LIMIT = 16384;  // an entry above this halves the whole table
-constexpr int HISTORY_ROWS = 99;      // from-squares 0..98
-constexpr int PV_LENGTH = 65;         // entries per principal-line row
+constexpr int PV_LENGTH = 65;  // entries per principal-line row
 
-// history[from * 128 + to]: credit of a quiet move; copied into move_score by the generators.
-inline int history[HISTORY_ROWS * 128];
-inline int killer_from[MAX_PLIES];  // killer move of each ply, from-square (0 = none)
-inline int killer_to[MAX_PLIES];    // killer move of each ply, to-square
 // pv_from[p][i], pv_to[p][i]: best line found from ply p; a from-square of 0 ends it.
 inline int pv_from[MAX_PLIES][PV_LENGTH];
 inline int pv_to[MAX_PLIES][PV_LENGTH];

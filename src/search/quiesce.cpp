@@ -5,12 +5,14 @@
 #include "board/captures.h"
 #include "board/exchange.h"
 #include "board/make_move.h"
+#include "board/pick_best.h"
 #include "board/setup.h"
+#include "core/state.h"
 #include "eval/evaluate.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "search/ordering.h"
-#include "search/pick_best.h"
+#include "search/search_move.h"
 #include "search/search_state.h"
 
 namespace tolvane {
@@ -55,7 +57,7 @@ int quiesce_white(int alpha, int beta, int material) {
     const Piece p = board[f];
     const Piece c = board[t];
     const bool promotes = p == W_PAWN && t > 90;
-    const MoveUndo u = make_move<White>(f, t);
+    const MoveUndo u = make_search_move<White>(f, t);
     const int m = material + piece_value[c] + white_promotion_gain(p, t);
     if (m + 200 <= alpha) {
       unmake_move<White>(u);
@@ -117,7 +119,7 @@ int quiesce_black(int beta, int alpha, int material) {
     const int f = move_from[i], t = move_to[i];
     const Piece p = board[f];
     const Piece c = board[t];
-    const MoveUndo u = make_move<Black>(f, t);
+    const MoveUndo u = make_search_move<Black>(f, t);
     const int m = material - piece_value[c] + black_promotion_gain(p, t);
     if (m - 200 >= beta) {
       unmake_move<Black>(u);

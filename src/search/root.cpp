@@ -8,12 +8,13 @@
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "book/learn.h"
-#include "driver/history.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "eval/evaluate.h"
+#include "game/position_history.h"
 #include "hash/keys.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
+#include "search/search_move.h"
 #include "search/search_state.h"
 
 namespace tolvane {
@@ -38,7 +39,7 @@ RootMove play_root_move(int slot) {
     compute_hash_keys();
   } else {
     r.captured = board[r.to];
-    r.undo = make_move<White>(r.from, r.to);
+    r.undo = make_search_move<White>(r.from, r.to);
   }
   return r;
 }

@@ -1,20 +1,16 @@
-// Search state shared by the thinking driver, the root, the node searches and the callers
-// that read the search's result.
+// Search state shared by the thinking driver, the root and the node searches (the node
+// counter, the horizon and the chosen move are engine-wide, in core/state.h).
 #pragma once
 
 #include "board/board.h"
+#include "core/state.h"
 #include "hash/keys.h"
 
 namespace tolvane {
 
-inline int horizon;                     // ply at which the full-width search stops
-inline long long nodes;                 // nodes entered in the current search (64 bits: a
-                                        // long ponder search passes 2^31)
 inline int in_check[MAX_PLIES];         // side to move at that ply is in check
 inline int null_done[MAX_PLIES];        // a null move made at that ply is being searched
 inline HashKey key_history[MAX_PLIES];  // hash_key at each ply of the current line; 1 is the root
-inline int best_from;                   // the chosen move's from-square (0 = no legal move)
-inline int best_to;                     // the chosen move's to-square
 
 inline int root_score;                      // score of the last completed iteration
 inline int root_alpha;                      // root window in force: lower edge

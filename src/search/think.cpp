@@ -9,15 +9,15 @@
 #include "board/movegen.h"
 #include "book/book_lookup.h"
 #include "book/learn.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "eval/material.h"
+#include "game/move_text.h"
+#include "game/read_move.h"
 #include "hash/keys.h"
-#include "protocol/clock.h"
-#include "protocol/move_text.h"
-#include "protocol/parse_move.h"
-#include "protocol/search_poll.h"
+#include "platform/clock.h"
 #include "search/ordering.h"
 #include "search/root.h"
+#include "search/search_move.h"
 #include "search/search_state.h"
 
 namespace tolvane {
@@ -53,7 +53,7 @@ void take_line_move() {
 void mark_illegal_root_moves(int last, int material) {
   for (int i = ROOT_FIRST; i <= last; ++i) {
     const int from = move_from[i], to = move_to[i];
-    const MoveUndo u = make_move<White>(from, to);
+    const MoveUndo u = make_search_move<White>(from, to);
     root_material[i] = material;
     if (u.moved == W_KING) {
       const int gap = std::abs(to - black_king_sq);

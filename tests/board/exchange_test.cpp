@@ -6,7 +6,7 @@
 
 #include "board/make_move.h"
 #include "board/setup.h"
-#include "search/search_state.h"
+#include "core/state.h"
 #include "support/position.h"
 
 namespace tolvane {

@@ -10,7 +10,7 @@
 #include "board/consistency.h"
 #include "board/movegen.h"
 #include "board/setup.h"
-#include "search/search_state.h"
+#include "core/state.h"
 #include "support/position.h"
 
 namespace tolvane {

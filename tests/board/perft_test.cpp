@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "board/board.h"
-#include "driver/startup.h"
+#include "board/move_order.h"
+#include "core/state.h"
 #include "hash/keys.h"
-#include "search/ordering.h"
 #include "support/position.h"
 
 namespace tolvane {

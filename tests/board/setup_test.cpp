@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/startup.h"
+#include "core/state.h"
 #include "support/position.h"
 
 namespace tolvane {
@@ -95,9 +95,10 @@ TEST(StaticTables, ReachAndDirection) {
       EXPECT_EQ(piece_reach[15 * 16384 + s * 128 + t], 0);
       EXPECT_EQ(piece_reach[16 * 16384 + s * 128 + t], 0);
     }
-  const struct { int d, step; } steps[] = {{8, 0},    {19, 0}, {77, 11}, {-70, -10}, {7, 1},
-                                           {-7, -1},  {63, 9}, {72, 0},  {-63, -9},  {36, 9},
-                                           {-77, -11}, {0, 0},  {30, 10}};
+  const struct {
+    int d, step;
+  } steps[] = {{8, 0},  {19, 0},   {77, 11}, {-70, -10}, {7, 1}, {-7, -1}, {63, 9},
+               {72, 0}, {-63, -9}, {36, 9},  {-77, -11}, {0, 0}, {30, 10}};
   for (const auto& c : steps) EXPECT_EQ(step_toward[c.d + 77], c.step) << c.d;
 }
 

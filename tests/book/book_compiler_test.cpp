@@ -10,7 +10,7 @@
 #include "board/board.h"
 #include "board/setup.h"
 #include "book/file_fixture.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "hash/keys.h"
 #include "support/position.h"
 #include "support/run_program.h"

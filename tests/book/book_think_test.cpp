@@ -6,9 +6,8 @@
 #include <string>
 
 #include "book/file_fixture.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "hash/keys.h"
-#include "search/search_state.h"
 #include "search/think.h"
 #include "support/position.h"
 #include "support/search_setup.h"

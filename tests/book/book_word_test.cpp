@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/startup.h"
-#include "driver/user_moves.h"
+#include "core/state.h"
+#include "game/user_moves.h"
 
 namespace tolvane {
 namespace {

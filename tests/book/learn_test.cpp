@@ -5,10 +5,9 @@
 
 #include <string>
 
+#include "board/move_order.h"
 #include "book/file_fixture.h"
-#include "driver/startup.h"
-#include "search/ordering.h"
-#include "search/search_state.h"
+#include "core/state.h"
 #include "support/run_program.h"
 
 namespace tolvane {

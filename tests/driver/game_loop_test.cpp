@@ -6,10 +6,11 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/history.h"
+#include "core/state.h"
 #include "driver/startup.h"
-#include "driver/user_moves.h"
-#include "protocol/console_input.h"
+#include "game/position_history.h"
+#include "game/user_moves.h"
+#include "platform/console_input.h"
 #include "protocol/game_record.h"
 #include "protocol/parse_move.h"
 #include "protocol/ponder_input.h"

@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "board/setup.h"
-#include "driver/startup.h"
-#include "driver/user_moves.h"
-#include "search/search_state.h"
+#include "core/state.h"
+#include "game/user_moves.h"
 #include "support/position.h"
 
 namespace tolvane {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/shared_tables.h"
 #include "support/position.h"
 
 namespace tolvane {

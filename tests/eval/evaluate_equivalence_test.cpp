@@ -10,8 +10,9 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/shared_tables.h"
 #include "board/side.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "support/position.h"

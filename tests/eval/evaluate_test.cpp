@@ -6,7 +6,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "driver/startup.h"
 #include "eval/pawns.h"
 #include "hash/keys.h"
 #include "support/position.h"

@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "board/setup.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "support/position.h"
 
 namespace tolvane {

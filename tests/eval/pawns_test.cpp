@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "board/board.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "hash/keys.h"
 #include "support/position.h"
 

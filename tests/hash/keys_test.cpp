@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/startup.h"
+#include "core/state.h"
 #include "support/position.h"
 
 namespace tolvane {

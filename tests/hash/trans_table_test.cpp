@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "driver/startup.h"
-#include "search/search_state.h"
+#include "core/state.h"
 
 namespace tolvane {
 namespace {

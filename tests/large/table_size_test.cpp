@@ -1,10 +1,10 @@
 // The large build: every hash table is eight times larger than in the standard build.
 #include <gtest/gtest.h>
 
+#include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "hash/trans_table.h"
-#include "search/search_state.h"
 
 namespace tolvane {
 namespace {

@@ -7,10 +7,9 @@
 
 #include "board/board.h"
 #include "board/setup.h"
-#include "driver/history.h"
-#include "driver/startup.h"
-#include "protocol/clock.h"
-#include "protocol/console_input.h"
+#include "core/state.h"
+#include "game/position_history.h"
+#include "platform/console_input.h"
 #include "protocol/game_record.h"
 #include "protocol/time_budget.h"
 #include "support/position.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/startup.h"
+#include "core/state.h"
 #include "support/run_program.h"
 
 namespace tolvane {
@@ -34,7 +34,8 @@ TEST(GameRecord, EnginePlayingWhiteLeadsEachLine) {
   record_engine_move(27, 46);
   record_opponent_move(92, 73);
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(testing::read_file(path), std::string(TAGS_ENGINE_WHITE) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
+  EXPECT_EQ(testing::read_file(path),
+            std::string(TAGS_ENGINE_WHITE) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
   // The third engine move with the ponder search running: the reply read during it goes to
   // pair 3, and the record still ends with the moves completed (three lines).
   move_count = 3;
@@ -66,7 +67,8 @@ TEST(GameRecord, EnginePlayingBlackFollowsTheOpponent) {
   move_count = 2;
   record_engine_move(27, 46);  // b8c6
   ASSERT_TRUE(write_game_record(path.c_str()));
-  EXPECT_EQ(testing::read_file(path), std::string(TAGS_ENGINE_BLACK) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
+  EXPECT_EQ(testing::read_file(path),
+            std::string(TAGS_ENGINE_BLACK) + "1. e2e4 e7e5\n2. g1f3 b8c6\n");
 }
 
 TEST(GameRecord, NoEarlierTextStandsInForAMissingReply) {

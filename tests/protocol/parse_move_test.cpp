@@ -5,9 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "core/state.h"
 #include "driver/startup.h"
-#include "driver/user_moves.h"
-#include "protocol/clock.h"
+#include "game/user_moves.h"
 
 namespace tolvane {
 namespace {

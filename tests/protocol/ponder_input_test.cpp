@@ -7,14 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/startup.h"
-#include "driver/user_moves.h"
-#include "protocol/clock.h"
-#include "protocol/console_input.h"
+#include "core/state.h"
+#include "game/user_moves.h"
+#include "platform/clock.h"
+#include "platform/console_input.h"
 #include "protocol/game_record.h"
 #include "protocol/parse_move.h"
-#include "protocol/search_poll.h"
-#include "search/search_state.h"
+#include "search/search_poll.h"
 #include "support/position.h"
 
 namespace tolvane {
@@ -77,6 +76,28 @@ TEST_F(PonderInput, PredictedMoveIsAPonderHit) {
   EXPECT_EQ(elapsed, 0);
   EXPECT_STREQ(opponent_move_text[1], "e7e5");
   EXPECT_EQ(next_line(), "rest");
+}
+
+// The search's poll reaches the opponent's input only through the hook the protocol installs:
+// without it a ponder poll reads nothing, with it the predicted move is a ponder hit.
+TEST_F(PonderInput, SearchPollReachesTheInputThroughTheInstalledHook) {
+  void (*const installed)() = ponder_poll;
+  ponder_poll = no_ponder_poll;
+  file_ = std::tmpfile();
+  std::fputs("e7e5\n", file_);
+  std::fflush(file_);
+  std::rewind(file_);
+  use_input_fd(fileno(file_));
+  poll_during_search();
+  EXPECT_EQ(pondering, 1);
+  install_ponder_poll();
+  ::testing::internal::CaptureStdout();
+  poll_during_search();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "0 0 0 0 ?\n");
+  EXPECT_EQ(pondering, 0);
+  EXPECT_EQ(move_count, 3);
+  EXPECT_GT(move_top, ply * PLY_BLOCK);  // White's quiet moves were generated as well
+  ponder_poll = installed;
 }
 
 TEST_F(PonderInput, EmptyLineAcceptsThePrediction) {

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/startup.h"
-#include "protocol/clock.h"
+#include "core/state.h"
 
 namespace tolvane {
 namespace {

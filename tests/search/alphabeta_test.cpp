@@ -4,10 +4,11 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/move_order.h"
+#include "core/state.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "search/node_fixture.h"
-#include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/search_state.h"
 

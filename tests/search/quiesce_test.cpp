@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "core/state.h"
 #include "eval/evaluate.h"
 #include "hash/table_bits.h"
 #include "hash/trans_table.h"

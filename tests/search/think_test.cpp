@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "board/board.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "eval/material.h"
-#include "protocol/clock.h"
-#include "protocol/console_input.h"
-#include "protocol/move_text.h"
+#include "game/move_text.h"
+#include "platform/console_input.h"
 #include "protocol/parse_move.h"
 #include "search/ordering.h"
 #include "search/search_state.h"

@@ -6,7 +6,7 @@
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "hash/keys.h"
 
 namespace tolvane::testing {

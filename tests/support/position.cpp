@@ -4,7 +4,8 @@
 
 #include "board/board.h"
 #include "board/setup.h"
-#include "driver/startup.h"
+#include "board/shared_tables.h"
+#include "core/state.h"
 #include "hash/keys.h"
 
 namespace tolvane::testing {
@@ -29,19 +30,32 @@ namespace {
 // Piece code for a FEN letter when the real White pieces are the engine's.
 int code_for_white_engine(char c) {
   switch (c) {
-    case 'R': return W_ROOK;
-    case 'N': return W_KNIGHT;
-    case 'B': return W_BISHOP;
-    case 'Q': return W_QUEEN;
-    case 'K': return W_KING;
-    case 'P': return W_PAWN;
-    case 'r': return B_ROOK;
-    case 'n': return B_KNIGHT;
-    case 'b': return B_BISHOP;
-    case 'q': return B_QUEEN;
-    case 'k': return B_KING;
-    case 'p': return B_PAWN;
-    default: return -1;
+    case 'R':
+      return W_ROOK;
+    case 'N':
+      return W_KNIGHT;
+    case 'B':
+      return W_BISHOP;
+    case 'Q':
+      return W_QUEEN;
+    case 'K':
+      return W_KING;
+    case 'P':
+      return W_PAWN;
+    case 'r':
+      return B_ROOK;
+    case 'n':
+      return B_KNIGHT;
+    case 'b':
+      return B_BISHOP;
+    case 'q':
+      return B_QUEEN;
+    case 'k':
+      return B_KING;
+    case 'p':
+      return B_PAWN;
+    default:
+      return -1;
   }
 }
 

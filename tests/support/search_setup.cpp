@@ -1,11 +1,11 @@
 #include "support/search_setup.h"
 
 #include "book/learn.h"
-#include "driver/startup.h"
+#include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "game/position_history.h"
 #include "hash/trans_table.h"
-#include "protocol/clock.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "support/position.h"

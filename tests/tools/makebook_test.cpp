@@ -11,10 +11,9 @@
 
 #include "board/board.h"
 #include "book/book_lookup.h"
-#include "driver/startup.h"
+#include "core/state.h"
+#include "game/move_text.h"
 #include "hash/keys.h"
-#include "protocol/move_text.h"
-#include "search/search_state.h"
 #include "support/position.h"
 #include "support/run_program.h"
 

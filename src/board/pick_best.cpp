@@ -1,12 +1,12 @@
-#include "search/pick_best.h"
+#include "board/pick_best.h"
 
 #include <cstdint>
+
+#include "board/board.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "board/board.h"
 
 namespace tolvane {
 

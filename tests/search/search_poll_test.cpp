@@ -1,10 +1,10 @@
-#include "protocol/search_poll.h"
+#include "search/search_poll.h"
 
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "driver/startup.h"
-#include "protocol/clock.h"
+#include "core/state.h"
+#include "platform/clock.h"
 #include "support/position.h"
 
 namespace tolvane {

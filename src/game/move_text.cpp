@@ -1,10 +1,10 @@
-#include "protocol/move_text.h"
+#include "game/move_text.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "board/board.h"
-#include "driver/startup.h"
+#include "core/state.h"
 
 namespace tolvane {
 

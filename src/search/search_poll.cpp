@@ -1,12 +1,9 @@
-#include "protocol/search_poll.h"
-
-#include <chrono>
+#include "search/search_poll.h"
 
 #include "board/board.h"
 #include "board/movegen.h"
-#include "driver/startup.h"
-#include "protocol/clock.h"
-#include "protocol/ponder_input.h"
+#include "core/state.h"
+#include "platform/clock.h"
 
 namespace tolvane {
 
@@ -30,17 +27,12 @@ void keep_search_clock() {
 
 }  // namespace
 
-long long read_clock_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 void poll_during_search() {
   gen_white_quiet();
   if (pondering == 0) {
     keep_search_clock();
   } else {
-    poll_ponder_input();
+    ponder_poll();
   }
 }
 

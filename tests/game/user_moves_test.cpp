@@ -1,8 +1,8 @@
-#include "driver/user_moves.h"
+#include "game/user_moves.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/startup.h"
+#include "core/state.h"
 #include "protocol/parse_move.h"
 #include "support/position.h"
 

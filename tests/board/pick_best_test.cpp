@@ -1,4 +1,4 @@
-#include "search/pick_best.h"
+#include "board/pick_best.h"
 
 #include <gtest/gtest.h>
 

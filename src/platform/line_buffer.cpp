@@ -1,13 +1,11 @@
-#include "protocol/console_input.h"
-
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+// The line buffering of the console input, the same on every system: whole lines cut from
+// the bytes the system's read delivers.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/console_input.h"
+#include "platform/system.h"
 
 namespace tolvane {
 
@@ -20,33 +18,20 @@ int buffer_end = 0;              // one past the last byte read
 bool input_ended = false;        // the descriptor reported its end (or an error)
 int input_fd = 0;                // the descriptor lines come from
 
-void end_on_interrupt(int) { _exit(0); }
-
 // Refills the buffer; false when nothing more will come.
 bool fill_buffer() {
   if (input_ended) return false;
-  for (;;) {
-    const ssize_t got = read(input_fd, input_buffer, BUFFER_SIZE);
-    if (got > 0) {
-      buffer_start = 0;
-      buffer_end = static_cast<int>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    input_ended = true;
-    return false;
+  const int got = read_input(input_fd, input_buffer, BUFFER_SIZE);
+  if (got > 0) {
+    buffer_start = 0;
+    buffer_end = got;
+    return true;
   }
+  input_ended = true;
+  return false;
 }
 
 }  // namespace
-
-void init_console_input() {
-  signal(SIGPIPE, SIG_IGN);
-  if (isatty(0))
-    signal(SIGINT, end_on_interrupt);
-  else
-    signal(SIGINT, SIG_IGN);  // a front end interrupts its engine before each move
-}
 
 bool read_line_or_end(char* line) {
   int kept = 0;      // characters stored in line
@@ -81,9 +66,7 @@ bool input_waiting() {
   if (std::memchr(input_buffer + buffer_start, '\n', buffer_end - buffer_start) != nullptr)
     return true;
   if (input_ended) return true;
-  pollfd fd = {input_fd, POLLIN, 0};
-  const int ready = poll(&fd, 1, 0);
-  return ready != 0;  // readable, at its end, in error, or the test failed
+  return input_readable(input_fd);
 }
 
 void use_input_fd(int fd) {

@@ -1,9 +1,9 @@
-#include "driver/user_moves.h"
+#include "game/user_moves.h"
 
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "driver/startup.h"
-#include "protocol/parse_move.h"
+#include "core/state.h"
+#include "game/read_move.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "protocol/console_input.h"
+#include "platform/console_input.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

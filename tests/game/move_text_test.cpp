@@ -1,4 +1,4 @@
-#include "protocol/move_text.h"
+#include "game/move_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/startup.h"
+#include "core/state.h"
 
 namespace tolvane {
 namespace {

@@ -1,0 +1,23 @@
+// The search's way of playing a move: make_move, then the table bucket of the new position
+// (the other side to move) and its evaluation-cache entry start loading into the cache, since
+// the search soon looks them up. The loads change no value anywhere.
+#pragma once
+
+#include "board/make_move.h"
+#include "board/side.h"
+#include "eval/evaluate.h"
+#include "hash/table_bits.h"
+#include "hash/trans_table.h"
+
+namespace tolvane {
+
+template <Side S>
+inline MoveUndo make_search_move(Square from, Square to) {
+  const MoveUndo u = make_move<S>(from, to);
+  prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(hash_key.lo);
+  __builtin_prefetch(&eval_cache_key[hash_key.lo & TABLE_MASK]);
+  __builtin_prefetch(&eval_cache_score[hash_key.lo & TABLE_MASK]);
+  return u;
+}
+
+}  // namespace tolvane
