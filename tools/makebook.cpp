@@ -75,7 +75,7 @@ struct BookFile {
 };
 
 bool read_list(const char* path, std::vector<OpeningLine>& lines) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "tolvane-makebook: cannot read %s\n", path);
     return false;
@@ -224,7 +224,7 @@ bool build_book(const std::vector<OpeningLine>& lines, int colour, BookFile& boo
 }
 
 bool write_book(const BookFile& book, const std::string& path) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
+  std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {
     std::fprintf(stderr, "tolvane-makebook: cannot write %s\n", path.c_str());
     return false;

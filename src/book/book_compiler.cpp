@@ -60,14 +60,14 @@ void compile_book_line(const char* line, std::FILE* out) {
 void compile_book() {
   const char* compiled = engine_colour == 1 ? "book.w" : "book.b";
   // 1. A compiled book that exists is left alone.
-  if (std::FILE* existing = std::fopen(compiled, "r")) {
+  if (std::FILE* existing = std::fopen(compiled, "rb")) {
     std::fclose(existing);
     return;
   }
   // 2-3. Nothing to do without a text book or when the compiled one cannot be created.
-  std::FILE* text = std::fopen("book.txt", "r");
+  std::FILE* text = std::fopen("book.txt", "rb");
   if (text == nullptr) return;
-  std::FILE* out = std::fopen(compiled, "w");
+  std::FILE* out = std::fopen(compiled, "wb");
   if (out == nullptr) {
     std::fclose(text);
     return;

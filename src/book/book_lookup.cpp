@@ -30,7 +30,7 @@ int book_move() {
   std::srand(static_cast<unsigned>(std::time(nullptr)) % 32761u);
   book_cand_count = 0;
   // 3. Without the book file the book is over for this game.
-  std::FILE* f = std::fopen(engine_colour == 1 ? "tolvbook.w" : "tolvbook.b", "r");
+  std::FILE* f = std::fopen(engine_colour == 1 ? "tolvbook.w" : "tolvbook.b", "rb");
   if (f == nullptr) {
     book_tries = 0;
     return 0;

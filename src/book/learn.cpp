@@ -44,7 +44,7 @@ void record_root_learning(int score) {
 }
 
 void read_learn_file() {
-  std::FILE* f = std::fopen(learn_file_name(), "r");
+  std::FILE* f = std::fopen(learn_file_name(), "rb");
   if (f == nullptr) {
     std::fputs("Couldn't read learn file\n", stderr);
     return;
@@ -86,7 +86,7 @@ void read_learn_file() {
 }
 
 void write_learn_file() {
-  std::FILE* f = std::fopen(learn_file_name(), "w");
+  std::FILE* f = std::fopen(learn_file_name(), "wb");
   if (f == nullptr) {
     std::fputs("Couldn't write learn file\n", stderr);
     return;

@@ -1,5 +1,7 @@
 // Reading of the engine's plain text files (books and learning files): one line at a time
-// into a fixed buffer, and the conversion of a line to a whole number.
+// into a fixed buffer, and the conversion of a line to a whole number. The engine opens all
+// its files in binary mode, so that no system translates line ends: a line read may end in
+// CR LF or LF alike, and every file written has LF line ends on every system.
 #pragma once
 
 #include <cstdio>

@@ -50,7 +50,7 @@ int completed_engine_moves() {
 }
 
 bool write_game_record(const char* path) {
-  FILE* file = std::fopen(path, "w");
+  FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
   std::fputs("[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n", file);
   if (engine_colour == 1)
