@@ -12,6 +12,9 @@
 
 namespace tolvane {
 
+int book_cand_from[BOOK_CANDIDATES];
+int book_cand_to[BOOK_CANDIDATES];
+
 void add_book_candidate(int from, int to) {
   if (book_cand_count >= BOOK_CANDIDATES) return;
   book_cand_from[book_cand_count] = from;

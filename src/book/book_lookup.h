@@ -7,8 +7,10 @@ namespace tolvane {
 constexpr int BOOK_CANDIDATES = 131072;  // room of the candidate list
 constexpr int BOOK_MIN_WEIGHT = 3;       // total weight below this is out of book
 
-inline int book_cand_from[BOOK_CANDIDATES];  // candidate moves: from-square or castle code
-inline int book_cand_to[BOOK_CANDIDATES];    // candidate moves: to-square or castle code
+// The candidate list (its two large arrays are defined in the .cpp, as zero-filled inline
+// tables would be stored in the Windows program file).
+extern int book_cand_from[BOOK_CANDIDATES];  // candidate moves: from-square or castle code
+extern int book_cand_to[BOOK_CANDIDATES];    // candidate moves: to-square or castle code
 inline int book_cand_count;                  // entries in the candidate list
 
 // Looks the position on the board up in the named book of engine_colour. Returns 1 with

@@ -9,6 +9,9 @@
 
 namespace tolvane {
 
+HashKey eval_cache_key[TABLE_SIZE];
+std::int16_t eval_cache_score[TABLE_SIZE];
+
 namespace {
 
 // What the evaluation of one side differs in besides the piece codes and steps:

@@ -10,9 +10,10 @@
 
 namespace tolvane {
 
-// The evaluation cache: one entry per index lo & TABLE_MASK, always overwritten, never cleared.
-inline HashKey eval_cache_key[TABLE_SIZE];         // position key of the entry
-inline std::int16_t eval_cache_score[TABLE_SIZE];  // its evaluation
+// The evaluation cache: one entry per index lo & TABLE_MASK, always overwritten, never cleared
+// (defined in the .cpp, as zero-filled inline tables would be stored in the Windows program file).
+extern HashKey eval_cache_key[TABLE_SIZE];         // position key of the entry
+extern std::int16_t eval_cache_score[TABLE_SIZE];  // its evaluation
 
 // Marks of the evaluation's walks over the piece lists, so a square listed twice is looked at
 // once: a square is seen in the current walk when its mark equals the walk's stamp.

@@ -5,6 +5,9 @@
 
 namespace tolvane {
 
+HashKey pawn_cache_key[TABLE_SIZE];
+std::int16_t pawn_cache_score[TABLE_SIZE];
+
 namespace {
 
 // Pawns by file (0..9, the border files 0 and 9 always empty): bit r set when a pawn of the

@@ -6,6 +6,8 @@
 
 namespace tolvane {
 
+alignas(64) TransBucket trans_table[TABLE_SIZE];
+
 namespace {
 
 // Bucket of a position for the side to move (side code 1 White, 2 Black): the addition

@@ -28,7 +28,9 @@ struct TransBucket {
 };
 static_assert(sizeof(TransBucket) == 32, "a bucket is 32 bytes");
 
-alignas(64) inline TransBucket trans_table[TABLE_SIZE];  // the table, zero at start-up
+// The table, zero at start-up (defined in the .cpp, as a zero-filled inline table would be
+// stored in the Windows program file).
+alignas(64) extern TransBucket trans_table[TABLE_SIZE];
 
 // Starts loading the bucket of a position with that side to move (1 White, 2 Black) into the
 // cache; it changes nothing.
