@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace tolvane::testing {
@@ -153,6 +154,130 @@ std::vector<std::string> split_lines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+Conversation::Conversation(const std::string& program, const std::vector<std::string>& args) {
+  dir_ = make_temp_dir();
+  int in_pipe[2], out_pipe[2];
+  if (pipe(in_pipe) != 0) return;
+  if (pipe(out_pipe) != 0) {
+    close(in_pipe[0]);
+    close(in_pipe[1]);
+    return;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+    if (chdir(dir_.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  signal(SIGPIPE, SIG_IGN);
+  pid_ = pid;
+  in_fd_ = in_pipe[1];
+  out_fd_ = out_pipe[0];
+}
+
+Conversation::~Conversation() {
+  if (in_fd_ >= 0) close(in_fd_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (out_fd_ >= 0) close(out_fd_);
+}
+
+void Conversation::send(const std::string& line) {
+  if (in_fd_ < 0) return;
+  const std::string text = line + "\n";
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t put = write(in_fd_, text.data() + written, text.size() - written);
+    if (put <= 0) return;
+    written += static_cast<size_t>(put);
+  }
+}
+
+bool Conversation::read_some(double timeout_seconds) {
+  if (out_fd_ < 0) return false;
+  pollfd fd = {out_fd_, POLLIN, 0};
+  if (poll(&fd, 1, static_cast<int>(timeout_seconds * 1000)) <= 0) return true;
+  char buffer[65536];
+  const ssize_t got = read(out_fd_, buffer, sizeof buffer);
+  if (got <= 0) {
+    close(out_fd_);
+    out_fd_ = -1;
+    return false;
+  }
+  partial_.append(buffer, static_cast<size_t>(got));
+  size_t end;
+  while ((end = partial_.find('\n')) != std::string::npos) {
+    lines_.push_back(partial_.substr(0, end));
+    partial_.erase(0, end + 1);
+  }
+  return true;
+}
+
+std::string Conversation::expect(const std::string& pattern, double timeout_seconds) {
+  const std::regex wanted(pattern);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<long>(timeout_seconds * 1000));
+  for (;;) {
+    while (next_ < lines_.size()) {
+      const std::string& line = lines_[next_++];
+      if (std::regex_match(line, wanted)) return line;
+    }
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::milliseconds(0)) return "";
+    const double seconds = std::chrono::duration<double>(left).count();
+    if (!read_some(seconds > 0.05 ? 0.05 : seconds) && next_ >= lines_.size()) return "";
+  }
+}
+
+std::vector<std::string> Conversation::collect(double quiet_seconds) {
+  for (;;) {
+    const size_t before = lines_.size() + partial_.size();
+    if (!read_some(quiet_seconds)) break;
+    if (lines_.size() + partial_.size() == before) break;
+  }
+  std::vector<std::string> fresh(lines_.begin() + static_cast<long>(next_), lines_.end());
+  next_ = lines_.size();
+  return fresh;
+}
+
+int Conversation::finish(double timeout_seconds) {
+  if (in_fd_ >= 0) {
+    close(in_fd_);
+    in_fd_ = -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<long>(timeout_seconds * 1000));
+  while (read_some(0.05)) {
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      return -1;
+    }
+    usleep(10000);
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tolvane::testing

@@ -44,4 +44,45 @@ bool file_exists(const std::string& path);
 // Splits text into lines (without their terminators).
 std::vector<std::string> split_lines(const std::string& text);
 
+// A conversation with a running program: lines are sent one at a time and its answers are
+// awaited, for protocols where what is sent next depends on what the program said.
+//   Conversation c(TOLVANE_BIN);
+//   c.send("protover 2");
+//   std::string line = c.expect("feature .*done=1");  // "" when no such line came in time
+// The program runs in a fresh temporary directory; it is killed when the object goes.
+class Conversation {
+ public:
+  explicit Conversation(const std::string& program, const std::vector<std::string>& args = {});
+  ~Conversation();
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+
+  // Sends one line (a line feed is added).
+  void send(const std::string& line);
+  // Waits for the next unread line that matches the regular expression as a whole and
+  // returns it; the lines before it are passed over (they stay in lines()). Returns "" when
+  // none came within the time or the program closed its output.
+  std::string expect(const std::string& pattern, double timeout_seconds = 30.0);
+  // The unread lines that arrive within the time (reads until the program is quiet for it).
+  std::vector<std::string> collect(double quiet_seconds);
+  // Closes standard input and waits for the end; returns the exit status, or -1 when the
+  // program did not exit by itself within the time (it is then killed).
+  int finish(double timeout_seconds = 30.0);
+
+  const std::vector<std::string>& lines() const { return lines_; }  // every line so far
+  const std::string& dir() const { return dir_; }                   // its working directory
+
+ private:
+  // Reads what is there within the time; false when the output is closed.
+  bool read_some(double timeout_seconds);
+
+  int pid_ = -1;
+  int in_fd_ = -1;
+  int out_fd_ = -1;
+  std::string partial_;             // output after the last line feed
+  std::vector<std::string> lines_;  // complete lines received
+  size_t next_ = 0;                 // first line not yet returned by expect or collect
+  std::string dir_;
+};
+
 }  // namespace tolvane::testing
