@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Plays a two-game match of tolvane against fairymax under xboard without a display of its own
 # (xboard's no-person mode on a virtual X server), then reads xboard's log and fails if it
-# shows an illegal move, a crash, a stalled engine or a false claim by tolvane, or if the two
-# games did not both end with a result.
-#   tests/frontend/xboard_match.sh PATH_TO_TOLVANE [BOOK_DIR]
-# With BOOK_DIR the engine plays from the opening book found there.
+# shows an illegal move, a crash, a stalled engine, a time loss or a false claim by tolvane,
+# or if the two games did not both end with a result.
+#   tests/frontend/xboard_match.sh [--protocol2] PATH_TO_TOLVANE [BOOK_DIR]
+# By default the engine is declared a protocol-1 engine and does not ponder. With --protocol2
+# xboard finds the protocol by itself ("protover"), both engines ponder, and the second game
+# starts from a position that xboard sets up from a FEN. With BOOK_DIR the engine plays from
+# the opening book found there.
 set -euo pipefail
-engine=$(readlink -f "${1:?usage: xboard_match.sh PATH_TO_TOLVANE [BOOK_DIR]}")
+protocol=1
+if [ "${1:-}" = --protocol2 ]; then protocol=2; shift; fi
+engine=$(readlink -f "${1:?usage: xboard_match.sh [--protocol2] PATH_TO_TOLVANE [BOOK_DIR]}")
 book_dir=${2:-}
-say() { echo "xboard_match: $*"; }
+say() { echo "xboard_match (protocol $protocol): $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
 
 # xboard, fairymax and xvfb-run come from Debian's packages.
@@ -44,16 +49,28 @@ trap cleanup EXIT
 mkdir "$work/engine"
 if [ -n "$book_dir" ]; then cp "$book_dir/tolvbook.w" "$book_dir/tolvbook.b" "$work/engine/"; fi
 
-# The engine does not answer "protover", so it is started as a protocol-1 engine; it runs in
-# its own directory, where its learning files go. A sudden-death clock of 20 seconds with a
-# tenth of a second per move keeps both games short; -xponder sends "easy" (no pondering).
-# xboard itself does not quit after a match in this mode, so the script waits for the final
-# score line and then ends it.
+# The engine runs in its own directory, where its learning files go. A sudden-death clock of
+# 20 seconds with a tenth of a second per move keeps both games short. In protocol 1 the
+# engine is declared as such (it answers "protover" only with protocol 2) and -xponder sends
+# "easy" (no pondering). In protocol 2, -ponder sends "hard", and the position file holds the
+# start position for the first game and a middle-game position for the second (-lpi -1: the
+# next position for each game), which xboard sends with "setboard". xboard itself does not
+# quit after a match in this mode, so the script waits for the final score line and then
+# ends it.
+if [ "$protocol" = 1 ]; then
+  protocol_options=(-firstProtocolVersion 1 -xponder)
+else
+  cat >"$work/positions.fen" <<'FEN'
+rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1
+r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5
+FEN
+  protocol_options=(-ponder -lpf "$work/positions.fen" -lpi -1)
+fi
 cd "$work"
 setsid xvfb-run -a xboard -noGUI -mg 2 -tc 0:20 -inc 0.1 \
-  -fcp "$engine" -fd "$work/engine" -firstProtocolVersion 1 \
+  -fcp "$engine" -fd "$work/engine" "${protocol_options[@]}" \
   -scp fairymax -sd "$work" \
-  -xponder -autoCallFlag true -testClaims true -adjudicateDrawMoves 150 \
+  -autoCallFlag true -testClaims true -adjudicateDrawMoves 150 \
   -debug -nameOfDebugFile "$work/xboard.debug" -sgf "$work/games.pgn" \
   -soundProgram true >"$work/xboard.out" 2>&1 &
 xb_pid=$!
@@ -86,11 +103,11 @@ check() {  # check WHAT PATTERN [FILE_TEXT]
 check "a crash: tolvane exited during the match" \
   'first chess program.*(exited|error|broken pipe)|(error|broken pipe).*first chess program' \
   "$(cat "$work/xboard.out" "$log")"
-# The engine declares a draw with a lone minor piece against a lone minor piece (its own
+# In protocol 1 the engine declares a draw with a lone minor piece against a lone minor piece (its own
 # material rule, which does not look at the bishops' colours); a front end that knows such
 # endings can still be won calls that claim false. Such a game is reported, not failed; any
 # other false claim fails the match.
-if grep -qiE '(false|bad) ([a-z]+ )?claim' <<<"$findings" &&
+if [ "$protocol" = 1 ] && grep -qiE '(false|bad) ([a-z]+ )?claim' <<<"$findings" &&
    grep -q '<first : 1/2-1/2 {insufficient material}' "$log"; then
   say "note: xboard disputed tolvane's insufficient-material draw (the engine's own material rule)"
   findings=$(grep -viE '(false|bad) ([a-z]+ )?claim' <<<"$findings" || true)
@@ -104,7 +121,19 @@ check "an engine lost on time (stalled)" 'wins on time|loses on time|on time,|fl
 [ -s "$work/games.pgn" ] || fail "no games were saved"
 results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$work/games.pgn" || true)
 [ "$results" -eq 2 ] || { cat "$work/games.pgn" >&2; fail "expected 2 finished games, found $results"; }
-moves=$(grep -cE '^[0-9]+ <first : [0-9]+\. \.\.\. [a-h][1-8][a-h][1-8]' "$log" || true)
+if [ "$protocol" = 1 ]; then
+  moves=$(grep -cE '^[0-9]+ <first : [0-9]+\. \.\.\. [a-h][1-8][a-h][1-8]' "$log" || true)
+else
+  # The feature answer came at once (xboard did not fall back to protocol 1 after waiting),
+  # the engine pondered, the second game was set up from the FEN, and the engine refused
+  # none of xboard's moves nor answered any command with an error.
+  grep -qE '^[0-9]+ <first : feature .*done=1' "$log" || fail "no feature answer to protover"
+  grep -qE '^[0-9]+ >first : hard' "$log" || fail "xboard did not turn pondering on"
+  grep -qE '^[0-9]+ >first : setboard r1bqk2r/' "$log" || fail "the FEN game was not set up"
+  check "an error answered by tolvane" '<first : (Illegal move|Error|tellusererror)' \
+    "$(cat "$log")"
+  moves=$(grep -cE '^[0-9]+ <first : move [a-h][1-8][a-h][1-8]' "$log" || true)
+fi
 [ "$moves" -ge 10 ] || fail "tolvane played only $moves moves"
 say "two games finished; tolvane's $moves moves accepted"
 grep -E '^\[(White|Black|Result)' "$work/games.pgn" | paste - - - | sed 's/^/xboard_match: /'
