@@ -21,6 +21,7 @@ inline int ponder_enabled = 1;    // 1 after "hard", 0 after "easy"
 inline int incremental = 1;      // 1 = incremental clock, 0 = moves-per-control clock
 inline int level_moves = 60;     // moves per time control
 inline int level_minutes = 5;    // minutes per time control
+inline int level_seconds = 0;    // seconds of the control beyond its whole minutes ("0:30")
 inline int level_increment = 0;  // seconds added per move
 inline double time_left = 0.0;   // seconds on the engine's clock
 

@@ -37,22 +37,31 @@ void set_up_again() {
 
 }  // namespace
 
+void read_level_base(const char* text, int* minutes, int* seconds) {
+  *minutes = read_number(text, 0, LEVEL_MINUTES_MAX);
+  *seconds = 0;
+  if (*text == '-' || *text == '+') ++text;
+  while (*text >= '0' && *text <= '9') ++text;
+  if (*text == ':' && number_at(text + 1)) *seconds = read_number(text + 1, 0, LEVEL_SECONDS_MAX);
+}
+
 void set_level(const char* line) {
   const char* text = std::strlen(line) >= 6 ? line + 6 : line + std::strlen(line);
   if (!number_at(text)) return;
   level_moves = read_number(text, 0, LEVEL_MOVES_MAX);
   text = after_next_space(text);
-  if (number_at(text)) level_minutes = read_number(text, 0, LEVEL_MINUTES_MAX);
+  if (number_at(text)) read_level_base(text, &level_minutes, &level_seconds);
+  const int base = level_minutes * 60 + level_seconds;
   if (level_moves == 0) {
     level_moves = 120;
     text = after_next_space(text);
     if (number_at(text)) level_increment = read_number(text, 0, LEVEL_INCREMENT_MAX);
     incremental = 1;
-    time_left = level_minutes * 60;
+    time_left = base;
   } else {
     incremental = 0;
-    time_left = level_minutes * 60;
-    move_target = (level_minutes * 60) / level_moves;
+    time_left = base;
+    move_target = base / level_moves;
   }
 }
 

@@ -11,7 +11,7 @@ void set_time_budget() {
   } else {
     // n moves made so far; at the start of the game n = -1 and its remainder is -1.
     const int n = move_count - 1;
-    if (move_count > 1 && n % level_moves == 0) time_left += level_minutes * 60;
+    if (move_count > 1 && n % level_moves == 0) time_left += level_minutes * 60 + level_seconds;
     move_target = time_left / (level_moves - n % level_moves + 1);
   }
   if (book_tries != 0) move_target *= 1.75;

@@ -36,26 +36,34 @@ void run_pregame(const std::string& text) {
 TEST(Level, ClockSettings) {
   struct Case {
     const char* line;
-    int incremental, moves, minutes, increment;
+    int incremental, moves, minutes, seconds, increment;
     double time_left, move_target;
   } cases[] = {
-      {"level 40 5 0", 0, 40, 5, 3, 300, 7},
-      {"level 0 2 12", 1, 120, 2, 12, 120, -1},
-      {"level 0 2:30 12", 1, 120, 2, 12, 120, -1},
-      {"level 40 25 0", 0, 40, 25, 3, 1500, 37},
-      {"level -1 536870912 0", 1, 120, LEVEL_MINUTES_MAX, 0, LEVEL_MINUTES_MAX * 60.0, -1},
-      {"level 99999999999 1 0", 0, LEVEL_MOVES_MAX, 1, 3, 60, 0},
-      {"level 40 0 0", 0, 40, 0, 3, 0, 0},
-      {"level 40", 0, 40, 5, 3, 300, 7},     // missing minutes: kept
-      {"level 0 7", 1, 120, 7, 3, 420, -1},  // missing increment: kept
-      {"level", 1, 60, 5, 3, -1, -1},        // nothing read: nothing changed
-      {"levelx", 1, 60, 5, 3, -1, -1},
-      {"level x 1 2", 1, 60, 5, 3, -1, -1},
+      {"level 40 5 0", 0, 40, 5, 0, 3, 300, 7},
+      {"level 0 2 12", 1, 120, 2, 0, 12, 120, -1},
+      // A base of minutes and seconds: front ends send thirty seconds as 0:30.
+      {"level 0 2:30 12", 1, 120, 2, 30, 12, 150, -1},
+      {"level 40 0:30 0", 0, 40, 0, 30, 3, 30, 0},
+      {"level 40 1:30 0", 0, 40, 1, 30, 3, 90, 2},
+      {"level 0 0:20 0.1", 1, 120, 0, 20, 0, 20, -1},
+      {"level 0 3: 1", 1, 120, 3, 0, 1, 180, -1},
+      {"level 0 3:x 1", 1, 120, 3, 0, 1, 180, -1},
+      {"level 0 1:99 1", 1, 120, 1, LEVEL_SECONDS_MAX, 1, 60 + LEVEL_SECONDS_MAX, -1},
+      {"level 40 25 0", 0, 40, 25, 0, 3, 1500, 37},
+      {"level -1 536870912 0", 1, 120, LEVEL_MINUTES_MAX, 0, 0, LEVEL_MINUTES_MAX * 60.0, -1},
+      {"level 99999999999 1 0", 0, LEVEL_MOVES_MAX, 1, 0, 3, 60, 0},
+      {"level 40 0 0", 0, 40, 0, 0, 3, 0, 0},
+      {"level 40", 0, 40, 5, 7, 3, 307, 7},     // missing base: kept
+      {"level 0 7", 1, 120, 7, 0, 3, 420, -1},  // missing increment: kept
+      {"level", 1, 60, 5, 7, 3, -1, -1},        // nothing read: nothing changed
+      {"levelx", 1, 60, 5, 7, 3, -1, -1},
+      {"level x 1 2", 1, 60, 5, 7, 3, -1, -1},
   };
   for (const Case& c : cases) {
     incremental = 1;
     level_moves = 60;
     level_minutes = 5;
+    level_seconds = 7;
     level_increment = 3;
     time_left = -1;
     move_target = -1;
@@ -63,6 +71,7 @@ TEST(Level, ClockSettings) {
     EXPECT_EQ(incremental, c.incremental) << c.line;
     EXPECT_EQ(level_moves, c.moves) << c.line;
     EXPECT_EQ(level_minutes, c.minutes) << c.line;
+    EXPECT_EQ(level_seconds, c.seconds) << c.line;
     EXPECT_EQ(level_increment, c.increment) << c.line;
     EXPECT_DOUBLE_EQ(time_left, c.time_left) << c.line;
     EXPECT_DOUBLE_EQ(move_target, c.move_target) << c.line;
@@ -73,6 +82,7 @@ TEST(Level, ClockSettings) {
   }
   level_moves = 60;
   level_minutes = 5;
+  level_seconds = 0;
   level_increment = 0;
   incremental = 1;
   time_left = 0;

@@ -25,6 +25,7 @@ class TimeBudgetTest : public ::testing::Test {
     incremental = 1;
     level_moves = 60;
     level_minutes = 5;
+    level_seconds = 0;
     level_increment = 0;
     time_left = 0.0;
     book_tries = 2;
@@ -65,6 +66,13 @@ TEST_F(TimeBudgetTest, NewPeriodAddsTheControlTime) {
   move_count = 1;  // n = 0 at the first move: not a new period
   set_time_budget();
   EXPECT_DOUBLE_EQ(time_left, 320.0);
+  // A control of minutes and seconds (level 40 1:30 0) adds both.
+  conventional(40, 1);
+  level_seconds = 30;
+  time_left = 20.0;
+  move_count = 41;
+  set_time_budget();
+  EXPECT_DOUBLE_EQ(time_left, 110.0);
 }
 
 TEST_F(TimeBudgetTest, IncrementalClock) {
