@@ -1,0 +1,65 @@
+// The engine's view of a real game: loads the engine's internal board (the real board turned
+// for the engine's colour, its pieces on the White codes) with its piece lists, king squares,
+// castling rights, both position keys and the position history from a chess::Game, and
+// translates moves between the two worlds.
+//
+// Usage, before a search for the side to move:
+//   const chess::Color engine = game.position().side;
+//   chess::load_engine_view(game, engine);     // board, lists, keys, rights, history
+//   think();                                    // best_from / best_to
+//   chess::Move m;
+//   if (chess::real_move(game.position(), best_from, best_to, engine, m)) game.play(m);
+// and, to show the principal line, each move of it in turn with real_move on a position that
+// follows the line (the engine's own moves and the opponent's alike).
+#pragma once
+
+#include "board/board.h"
+#include "chess/game.h"
+#include "chess/position.h"
+
+namespace tolvane::chess {
+
+// The engine's colour as the engine counts it: 1 White, 2 Black.
+constexpr int engine_colour_of(Color engine) { return engine == WHITE ? 1 : 2; }
+
+// The internal square of a real square for the engine playing `engine`, and back.
+int internal_square(Square s, Color engine);
+Square real_square(int internal, Color engine);
+
+// The internal code of a real piece for the engine playing `engine` (White codes for the
+// engine's pieces), and the real piece of an internal code (NO_PIECE for empty or border).
+tolvane::Piece internal_piece(Piece p, Color engine);
+Piece real_piece(tolvane::Piece code, Color engine);
+
+// Sets the engine's state for the game's current position with the engine playing
+// `engine`, whichever side is to move: engine_colour; the board (the real board turned when
+// the engine plays Black; setup_board first, so the piece values are the game's); the piece
+// lists and king squares as rebuild_piece_lists leaves them; castle_rights from the engine
+// side's rights (1 king side, 2 queen side); hash_key and pawn_key; and the position history
+// as console play holds it: the placement of every position of the game with the opponent to
+// move, from the last capture or pawn move on (older ones cannot repeat), the newest 500.
+void load_engine_view(const Game& game, Color engine);
+
+// The same for a position alone: the history is emptied.
+void load_engine_position(const Position& pos, Color engine);
+
+// A move of the internal board: two squares, or a castle code in both fields (the engine's
+// 129..132, the opponent's 1..4), and the code a promoting pawn becomes (0 when none).
+struct InternalMove {
+  int from = 0;
+  int to = 0;
+  tolvane::Piece promotion = EMPTY;
+};
+
+// The legal move of pos (either side to move) that an internal move stands for: a castle
+// code is the king's move, a pawn reaching the last rank becomes a queen. Returns false, and
+// leaves `out` alone, when pos has no such legal move.
+bool real_move(const Position& pos, int from, int to, Color engine, Move& out);
+
+// The internal form of a legal move of pos: a castling of the engine's side as its castle
+// code 129..132, of the opponent as 1..4, a promotion with the internal code of the new
+// piece. Returns false, and leaves `out` alone, for an en passant capture, which the engine
+// has no move for.
+bool internal_move(const Position& pos, const Move& m, Color engine, InternalMove& out);
+
+}  // namespace tolvane::chess
