@@ -169,4 +169,17 @@ bool internal_move(const Position& pos, const Move& m, Color engine, InternalMov
   return true;
 }
 
+std::vector<Move> real_line(const Position& pos, const int* from, const int* to, int length,
+                            Color engine) {
+  std::vector<Move> line;
+  Position at = pos;
+  for (int i = 0; i < length && from[i] != 0; ++i) {
+    Move m;
+    if (!real_move(at, from[i], to[i], engine, m)) break;
+    line.push_back(m);
+    make_move(at, m);
+  }
+  return line;
+}
+
 }  // namespace tolvane::chess

@@ -9,9 +9,12 @@
 //   think();                                    // best_from / best_to
 //   chess::Move m;
 //   if (chess::real_move(game.position(), best_from, best_to, engine, m)) game.play(m);
-// and, to show the principal line, each move of it in turn with real_move on a position that
-// follows the line (the engine's own moves and the opponent's alike).
+// and, to show the principal line in real moves:
+//   std::vector<chess::Move> line =
+//       chess::real_line(game.position(), pv_from[1], pv_to[1], PV_LENGTH, engine);
 #pragma once
+
+#include <vector>
 
 #include "board/board.h"
 #include "chess/game.h"
@@ -61,5 +64,12 @@ bool real_move(const Position& pos, int from, int to, Color engine, Move& out);
 // piece. Returns false, and leaves `out` alone, for an en passant capture, which the engine
 // has no move for.
 bool internal_move(const Position& pos, const Move& m, Color engine, InternalMove& out);
+
+// The real moves of a line of internal moves played from pos (the engine's and the
+// opponent's in turn, whoever is to move in pos first), such as the principal line: it ends
+// at `length` moves, at a from-square of 0, or before the first move that is not legal in the
+// real game (a castling the real rights no longer allow, for one).
+std::vector<Move> real_line(const Position& pos, const int* from, const int* to, int length,
+                            Color engine);
 
 }  // namespace tolvane::chess

@@ -118,6 +118,22 @@ TEST(EngineView, MovesBothWays) {
   EXPECT_EQ(none, (Move{1, 2, NO_TYPE, NORMAL}));
 }
 
+TEST(EngineView, LineInRealMoves) {
+  Position pos;
+  ASSERT_EQ(read_fen("r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", pos), "");
+  // The engine plays White: Black castles (its king's two-step on the internal board), the
+  // engine's king steps out and back, and its castling then is no longer allowed.
+  const int from[] = {95, 25, 93, 26, 92, 129, 93};
+  const int to[] = {93, 26, 92, 25, 93, 129, 92};
+  std::string texts;
+  for (const Move& m : real_line(pos, from, to, 7, WHITE)) texts += move_text(m) + " ";
+  EXPECT_EQ(texts, "e8c8 e1f1 c8b8 f1e1 b8c8 ");
+  // A from-square of 0 ends the line; so does its length.
+  const int stop_from[] = {95, 0, 93};
+  EXPECT_EQ(real_line(pos, stop_from, to, 3, WHITE).size(), 1u);
+  EXPECT_EQ(real_line(pos, from, to, 2, WHITE).size(), 2u);
+}
+
 // The history as loaded lets the engine see a repetition at its root.
 TEST(EngineView, HistoryShowsRepetitions) {
   testing::init_engine();
