@@ -24,21 +24,26 @@ constexpr std::array<std::uint8_t, 64> build_rights_mask() {
 }
 constexpr std::array<std::uint8_t, 64> RIGHTS_MASK = build_rights_mask();
 
+// Piece moves on the board and both sets; with KEY the key follows (unmake restores the key
+// whole, so it moves pieces without it).
+template <bool KEY>
 inline void put(Position& pos, Square s, Piece p) {
   pos.board[s] = p;
   pos.by_type[type_of(p)] |= bit(s);
   pos.by_color[color_of(p)] |= bit(s);
-  pos.key ^= K.piece[p][s];
+  if (KEY) pos.key ^= K.piece[p][s];
 }
 
+template <bool KEY>
 inline void remove(Position& pos, Square s) {
   const Piece p = pos.board[s];
   pos.board[s] = NO_PIECE;
   pos.by_type[type_of(p)] ^= bit(s);
   pos.by_color[color_of(p)] ^= bit(s);
-  pos.key ^= K.piece[p][s];
+  if (KEY) pos.key ^= K.piece[p][s];
 }
 
+template <bool KEY>
 inline void shift(Position& pos, Square from, Square to) {
   const Piece p = pos.board[from];
   const Bitboard both = bit(from) | bit(to);
@@ -46,30 +51,7 @@ inline void shift(Position& pos, Square from, Square to) {
   pos.board[to] = p;
   pos.by_type[type_of(p)] ^= both;
   pos.by_color[color_of(p)] ^= both;
-  pos.key ^= K.piece[p][from] ^ K.piece[p][to];
-}
-
-// Same as put/remove/shift without the key, for unmake (the key is restored whole).
-inline void put_quiet(Position& pos, Square s, Piece p) {
-  pos.board[s] = p;
-  pos.by_type[type_of(p)] |= bit(s);
-  pos.by_color[color_of(p)] |= bit(s);
-}
-
-inline void remove_quiet(Position& pos, Square s) {
-  const Piece p = pos.board[s];
-  pos.board[s] = NO_PIECE;
-  pos.by_type[type_of(p)] ^= bit(s);
-  pos.by_color[color_of(p)] ^= bit(s);
-}
-
-inline void shift_quiet(Position& pos, Square from, Square to) {
-  const Piece p = pos.board[from];
-  const Bitboard both = bit(from) | bit(to);
-  pos.board[from] = NO_PIECE;
-  pos.board[to] = p;
-  pos.by_type[type_of(p)] ^= both;
-  pos.by_color[color_of(p)] ^= both;
+  if (KEY) pos.key ^= K.piece[p][from] ^ K.piece[p][to];
 }
 
 // The squares of pieces of side `by` that attack s, with `occ` as the occupied squares.
@@ -107,8 +89,8 @@ Position start_position() {
 }
 
 void set_piece(Position& pos, Square s, Piece p) {
-  if (pos.board[s] != NO_PIECE) remove_quiet(pos, s);
-  if (p != NO_PIECE) put_quiet(pos, s, p);
+  if (pos.board[s] != NO_PIECE) remove<false>(pos, s);
+  if (p != NO_PIECE) put<false>(pos, s, p);
 }
 
 bool en_passant_capturable(const Position& pos) {
@@ -164,22 +146,22 @@ Undo make_move(Position& pos, const Move& m) {
   switch (m.kind) {
     case NORMAL:
       if (undo.captured != NO_PIECE) {
-        remove(pos, m.to);
+        remove<true>(pos, m.to);
         pos.halfmove = 0;
       }
-      shift(pos, m.from, m.to);
+      shift<true>(pos, m.from, m.to);
       if (type_of(mover) == PAWN) pos.halfmove = 0;
       break;
     case DOUBLE_PUSH:
-      shift(pos, m.from, m.to);
+      shift<true>(pos, m.from, m.to);
       pos.halfmove = 0;
       pos.en_passant = (m.from + m.to) / 2;
       break;
     case EN_PASSANT: {
       const Square victim = us == WHITE ? m.to - 8 : m.to + 8;
       undo.captured = pos.board[victim];
-      remove(pos, victim);
-      shift(pos, m.from, m.to);
+      remove<true>(pos, victim);
+      shift<true>(pos, m.from, m.to);
       pos.halfmove = 0;
       break;
     }
@@ -187,14 +169,14 @@ Undo make_move(Position& pos, const Move& m) {
       const bool king_side = m.to > m.from;
       const Square rook_from = king_side ? m.from + 3 : m.from - 4;
       const Square rook_to = king_side ? m.from + 1 : m.from - 1;
-      shift(pos, m.from, m.to);
-      shift(pos, rook_from, rook_to);
+      shift<true>(pos, m.from, m.to);
+      shift<true>(pos, rook_from, rook_to);
       break;
     }
     case PROMOTION:
-      if (undo.captured != NO_PIECE) remove(pos, m.to);
-      remove(pos, m.from);
-      put(pos, m.to, make_piece(us, m.promotion));
+      if (undo.captured != NO_PIECE) remove<true>(pos, m.to);
+      remove<true>(pos, m.from);
+      put<true>(pos, m.to, make_piece(us, m.promotion));
       pos.halfmove = 0;
       break;
   }
@@ -224,23 +206,23 @@ void unmake_move(Position& pos, const Move& m, const Undo& undo) {
   switch (m.kind) {
     case NORMAL:
     case DOUBLE_PUSH:
-      shift_quiet(pos, m.to, m.from);
-      if (undo.captured != NO_PIECE) put_quiet(pos, m.to, undo.captured);
+      shift<false>(pos, m.to, m.from);
+      if (undo.captured != NO_PIECE) put<false>(pos, m.to, undo.captured);
       break;
     case EN_PASSANT:
-      shift_quiet(pos, m.to, m.from);
-      put_quiet(pos, us == WHITE ? m.to - 8 : m.to + 8, undo.captured);
+      shift<false>(pos, m.to, m.from);
+      put<false>(pos, us == WHITE ? m.to - 8 : m.to + 8, undo.captured);
       break;
     case CASTLING: {
       const bool king_side = m.to > m.from;
-      shift_quiet(pos, m.to, m.from);
-      shift_quiet(pos, king_side ? m.from + 1 : m.from - 1, king_side ? m.from + 3 : m.from - 4);
+      shift<false>(pos, m.to, m.from);
+      shift<false>(pos, king_side ? m.from + 1 : m.from - 1, king_side ? m.from + 3 : m.from - 4);
       break;
     }
     case PROMOTION:
-      remove_quiet(pos, m.to);
-      put_quiet(pos, m.from, make_piece(us, PAWN));
-      if (undo.captured != NO_PIECE) put_quiet(pos, m.to, undo.captured);
+      remove<false>(pos, m.to);
+      put<false>(pos, m.from, make_piece(us, PAWN));
+      if (undo.captured != NO_PIECE) put<false>(pos, m.to, undo.captured);
       break;
   }
 }

@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "chess/fen_fixture.h"
+
 namespace tolvane::chess {
 namespace {
-
-Position parsed(const char* fen) {
-  Position pos;
-  EXPECT_EQ(read_fen(fen, pos), "") << fen;
-  return pos;
-}
 
 // Every refused text names its fault, and the position read before stays as it was.
 TEST(ChessFen, BadTextsAreRefusedWithTheirFault) {

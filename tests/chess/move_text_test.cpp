@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "chess/fen.h"
+#include "chess/fen_fixture.h"
 
 namespace tolvane::chess {
 namespace {
-
-Position parsed(const char* fen) {
-  Position pos;
-  EXPECT_EQ(read_fen(fen, pos), "") << fen;
-  return pos;
-}
 
 // White can castle both ways, promote on b8, on a8 by capture or on g8, and take en passant on d6.
 constexpr const char* RICH = "r3k3/1P4P1/8/3pP3/8/8/8/R3K2R w KQq d6 0 1";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chess/fen.h"
+#include "chess/fen_fixture.h"
 #include "support/legal_perft.h"
 
 namespace tolvane::chess {
@@ -11,13 +12,6 @@ struct PerftCase {
   int depth;
   std::uint64_t nodes;
 };
-
-Position parsed(const char* fen) {
-  Position pos;
-  const std::string fault = read_fen(fen, pos);
-  EXPECT_EQ(fault, "") << fen;
-  return pos;
-}
 
 // The usual perft table, to depths that a sanitizer build runs in seconds.
 TEST(LegalPerft, UsualTable) {
