@@ -10,7 +10,7 @@ namespace tolvane {
 
 // attacker_cache[ply]: square of the last attacker found at that ply. Only a hint: every use
 // checks it against the board again, so a stale value changes no answer.
-inline Square attacker_cache[MAX_PLIES];
+inline thread_local Square attacker_cache[MAX_PLIES];
 
 // Line test for a slider on `from` whose reach already covers `target`: true when every square
 // strictly between the two is empty.

@@ -38,44 +38,45 @@ constexpr int CASTLE_BQ = 132;  // queen side, engine plays Black (e8c8)
 // Opponent castlings as typed by the user: 1 = e8g8, 2 = e8c8, 3 = e1g1, 4 = e1c1.
 
 constexpr int BOARD_CELLS = 144;
-constexpr int PLY_BLOCK = 128;    // move-stack slots per ply
-constexpr int MAX_PLIES = 64;     // blocks in the move stack
+constexpr int PLY_BLOCK = 128;  // move-stack slots per ply
+constexpr int MAX_PLIES = 64;   // blocks in the move stack
 constexpr int MOVE_STACK_SIZE = PLY_BLOCK * MAX_PLIES;
 constexpr int PIECE_LIST_SIZE = 18;  // 16 pieces, the terminator, one spare
 
+// Every search thread has its own board, piece lists, move stack and generator state below
+// (thread_local); between searches the game's thread holds the game's position in them.
+
 // The board: 0..119 the mailbox, 120..143 always border.
-inline Piece board[BOARD_CELLS];
+inline thread_local Piece board[BOARD_CELLS];
 
 // Piece lists: squares ended by -1; most advanced pieces first. Stale entries are allowed.
-inline Square white_pieces[PIECE_LIST_SIZE];
-inline Square* white_pieces_end = white_pieces;  // points at White's terminator
-inline Square black_pieces[PIECE_LIST_SIZE];
-inline Square* black_pieces_end = black_pieces;  // points at Black's terminator
+inline thread_local Square white_pieces[PIECE_LIST_SIZE];
+inline thread_local Square* white_pieces_end = nullptr;  // points at White's terminator
+inline thread_local Square black_pieces[PIECE_LIST_SIZE];
+inline thread_local Square* black_pieces_end = nullptr;  // points at Black's terminator
 
-inline Square white_king_sq;  // square of the White (engine) king
-inline Square black_king_sq;  // square of the Black (opponent) king
+inline thread_local Square white_king_sq;  // square of the White (engine) king
+inline thread_local Square black_king_sq;  // square of the Black (opponent) king
 
 // Move stack: 64 blocks of 128 slots, one block per ply.
-inline int move_from[MOVE_STACK_SIZE];   // from-square (or castle code)
-inline int move_to[MOVE_STACK_SIZE];     // to-square (or castle code)
-inline int move_score[MOVE_STACK_SIZE];  // ordering score, larger first
-inline int move_top;        // White generators' fill counter
-inline int black_move_top;  // Black generators' fill counter
-inline int ply;             // current search depth; the root is ply 1
+inline thread_local int move_from[MOVE_STACK_SIZE];   // from-square (or castle code)
+inline thread_local int move_to[MOVE_STACK_SIZE];     // to-square (or castle code)
+inline thread_local int move_score[MOVE_STACK_SIZE];  // ordering score, larger first
+inline thread_local int move_top;                     // White generators' fill counter
+inline thread_local int black_move_top;               // Black generators' fill counter
+inline thread_local int ply;                          // current search depth; the root is ply 1
 
 // Generator scratch state.
-inline Square gen_from;       // square of the piece being generated
-inline Square gen_to;         // target square being examined
-inline int white_takes_king;  // a White move could capture the Black king
-inline int black_takes_king;  // a Black move could capture the White king
-inline int gen_visited[BOARD_CELLS];  // per-square marks within one generation pass
+inline thread_local Square gen_from;               // square of the piece being generated
+inline thread_local Square gen_to;                 // target square being examined
+inline thread_local int white_takes_king;          // a White move could capture the Black king
+inline thread_local int black_takes_king;          // a Black move could capture the White king
+inline thread_local int gen_visited[BOARD_CELLS];  // per-square marks within one generation pass
 
 // True when the code is a piece of either side.
 constexpr bool is_piece(Piece p) { return (p & (WHITE_BIT | BLACK_BIT)) != 0; }
 // True for the 64 playing squares (21..98 without the border columns).
-constexpr bool is_playing_square(int s) {
-  return s >= 21 && s <= 98 && s % 10 != 0 && s % 10 != 9;
-}
+constexpr bool is_playing_square(int s) { return s >= 21 && s <= 98 && s % 10 != 0 && s % 10 != 9; }
 
 // Rebuilds both piece lists and the king squares from the board.
 void rebuild_piece_lists();

@@ -37,16 +37,26 @@ inline std::uint8_t
     poll_counter;  // raised by 16 per poll on the engine's own time; clock read at 0
 
 // --- Search control: set by the driver, the poll and the opponent's input while pondering.
-inline int search_stop = 0;  // 0 = search runs, 1 = stop now, 2 = undo requested
-inline int pondering = 0;    // 1 while the engine searches on the opponent's time
-inline int predicting = 0;   // 1 while the opponent's reply is being predicted
+// Every search thread has its own search_stop: the game's thread sets its own, a helper's is
+// set when the game's thread tells the helpers to stop.
+inline thread_local int search_stop = 0;  // 0 = search runs, 1 = stop now, 2 = undo requested
+inline int pondering = 0;                 // 1 while the engine searches on the opponent's time
+inline int predicting = 0;                // 1 while the opponent's reply is being predicted
+
+// --- The search threads: set by the protocols between searches.
+inline int thread_count = 1;  // search threads; 1 is the single-threaded engine
+// Which thread this is: 0 for the thread that runs the game (it keeps the clock, reads the
+// input and chooses the move), 1 and up for the helpers that search beside it.
+inline thread_local int search_thread = 0;
 
 // --- The search in progress: written by the search (and the book, which also chooses moves),
-// read by the board's make_move and exchange, the tables and the learning record.
-inline int horizon;      // ply at which the full-width search stops
-inline long long nodes;  // nodes entered in the current search (64 bits: a
-                         // long ponder search passes 2^31)
-inline int best_from;    // the chosen move's from-square (0 = no legal move)
-inline int best_to;      // the chosen move's to-square
+// read by the board's make_move and exchange, the tables and the learning record. The
+// horizon and the node count belong to each search thread; the chosen move to the game's.
+inline thread_local int horizon;  // ply at which the full-width search stops
+// Nodes entered in the current search by this thread (64 bits: a long ponder search passes
+// 2^31).
+inline thread_local long long nodes;
+inline int best_from;  // the chosen move's from-square (0 = no legal move)
+inline int best_to;    // the chosen move's to-square
 
 }  // namespace tolvane

@@ -392,8 +392,9 @@ int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uin
   // 1. The cache answers a position met before.
   const bool keyed = lo != 0 || hi != 0;
   const std::uint32_t index = lo & TABLE_MASK;
-  if (keyed && eval_cache_key[index].lo == lo && eval_cache_key[index].hi == hi)
-    return eval_cache_score[index];
+  HashKey* const cache_key = thread_eval_cache_key;
+  std::int16_t* const cache_score = thread_eval_cache_score;
+  if (keyed && cache_key[index].lo == lo && cache_key[index].hi == hi) return cache_score[index];
 
   // 2. The mobility counts use the next ply's block of the move stack.
   ++ply;
@@ -429,8 +430,8 @@ int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uin
   // 11. From tenths to the unit of the material values, truncating toward zero.
   const int result = total / 10;
   if (keyed) {
-    eval_cache_key[index] = HashKey{lo, hi};
-    eval_cache_score[index] = static_cast<std::int16_t>(result);
+    cache_key[index] = HashKey{lo, hi};
+    cache_score[index] = static_cast<std::int16_t>(result);
   }
   return result;
 }

@@ -14,11 +14,17 @@ namespace tolvane {
 // (defined in the .cpp, as zero-filled inline tables would be stored in the Windows program file).
 extern HashKey eval_cache_key[TABLE_SIZE];         // position key of the entry
 extern std::int16_t eval_cache_score[TABLE_SIZE];  // its evaluation
+// The evaluation cache a search thread uses: the arrays above for the game's thread, one of
+// the same size of its own for each helper thread.
+inline thread_local HashKey* thread_eval_cache_key = eval_cache_key;
+inline thread_local std::int16_t* thread_eval_cache_score = eval_cache_score;
 
 // Marks of the evaluation's walks over the piece lists, so a square listed twice is looked at
 // once: a square is seen in the current walk when its mark equals the walk's stamp.
-inline std::uint32_t eval_seen[BOARD_CELLS];  // stamp of the last walk that looked at each cell
-inline std::uint32_t eval_seen_stamp;  // stamp of the current walk; 0 is never a walk's stamp
+inline thread_local std::uint32_t
+    eval_seen[BOARD_CELLS];  // stamp of the last walk that looked at each cell
+inline thread_local std::uint32_t
+    eval_seen_stamp;  // stamp of the current walk; 0 is never a walk's stamp
 
 // A table of tenths indexed by square (the whole mailbox; off-board cells hold 0).
 struct SquareTable {

@@ -144,12 +144,14 @@ int score_pawns() {
 int evaluate_pawns(std::uint32_t pawn_lo, std::uint32_t pawn_hi) {
   const bool keyed = pawn_lo != 0 || pawn_hi != 0;
   const std::uint32_t index = pawn_lo & TABLE_MASK;
-  if (keyed && pawn_cache_key[index].lo == pawn_lo && pawn_cache_key[index].hi == pawn_hi)
-    return pawn_cache_score[index];
+  HashKey* const cache_key = thread_pawn_cache_key;
+  std::int16_t* const cache_score = thread_pawn_cache_score;
+  if (keyed && cache_key[index].lo == pawn_lo && cache_key[index].hi == pawn_hi)
+    return cache_score[index];
   const int total = score_pawns();
   if (keyed) {
-    pawn_cache_key[index] = HashKey{pawn_lo, pawn_hi};
-    pawn_cache_score[index] = static_cast<std::int16_t>(total);
+    cache_key[index] = HashKey{pawn_lo, pawn_hi};
+    cache_score[index] = static_cast<std::int16_t>(total);
   }
   return total;
 }

@@ -23,14 +23,15 @@ struct HashKey {
 // The 55 words that fill the generator's ring on first use.
 extern const std::uint32_t random_seed[55];
 inline std::uint32_t random_state[55];  // the generator's ring
-inline int random_j;                     // lag-24 index into the ring
-inline int random_k;                     // lag-55 index into the ring
-inline bool random_first_use = true;     // the ring is filled from the seed on the first call
+inline int random_j;                    // lag-24 index into the ring
+inline int random_k;                    // lag-55 index into the ring
+inline bool random_first_use = true;    // the ring is filled from the seed on the first call
 
 // piece_keys[code * 128 + square]: key of a piece code on a square; zero for non-piece codes.
 inline HashKey piece_keys[23 * 128];
-inline HashKey hash_key;  // key of the current position over all pieces
-inline HashKey pawn_key;  // key of the current position over the pawns
+// The keys of the position a search thread works on (each thread its own).
+inline thread_local HashKey hash_key;  // key of the current position over all pieces
+inline thread_local HashKey pawn_key;  // key of the current position over the pawns
 
 inline const HashKey& piece_key(Piece p, Square s) { return piece_keys[p * 128 + s]; }
 

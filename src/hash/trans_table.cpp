@@ -1,5 +1,6 @@
 #include "hash/trans_table.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/state.h"
@@ -10,6 +11,15 @@ alignas(64) TransBucket trans_table[TABLE_SIZE];
 
 namespace {
 
+// The words of the table are shared by the search threads: each is read and written whole,
+// with no ordering between words (a torn slot is caught by its check word).
+inline std::uint64_t load(const std::uint64_t& w) {
+  return std::atomic_ref<const std::uint64_t>(w).load(std::memory_order_relaxed);
+}
+inline void put(std::uint64_t& w, std::uint64_t v) {
+  std::atomic_ref<std::uint64_t>(w).store(v, std::memory_order_relaxed);
+}
+
 // Bucket of a position for the side to move (side code 1 White, 2 Black): the addition
 // wraps on 32 bits before the mask.
 template <int SideCode>
@@ -17,83 +27,91 @@ TransBucket& bucket_of(std::uint32_t lo) {
   return trans_table[(lo + static_cast<std::uint32_t>(SideCode)) & TABLE_MASK];
 }
 
-bool slot_matches(const TransBucket& b, int slot, std::uint32_t lo, std::uint32_t hi,
-                  int side_code) {
-  return b.key[slot].lo == lo && b.key[slot].hi == hi && b.side[slot] == side_code;
+// One slot as read: its two words.
+struct Slot {
+  std::uint64_t check, data;
+  bool holds(std::uint64_t key) const { return (check ^ data) == key; }
+  bool matches(std::uint64_t key, int side_code) const {
+    return holds(key) && entry_side(data) == side_code;
+  }
+};
+
+inline Slot read(const TransBucket& b, int slot) {
+  return Slot{load(b.check[slot]), load(b.data[slot])};
+}
+inline void write(TransBucket& b, int slot, std::uint64_t key, std::uint64_t data) {
+  put(b.data[slot], data);
+  put(b.check[slot], key ^ data);
 }
 
-void copy_move(const TransBucket& b, int slot, int& from_sq, int& to_sq) {
-  from_sq = b.from_sq[slot];
-  to_sq = b.to_sq[slot];
+inline void copy_move(std::uint64_t data, int& from_sq, int& to_sq) {
+  from_sq = entry_from(data);
+  to_sq = entry_to(data);
 }
 
 template <int SideCode>
 int probe(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_sq) {
   const TransBucket& b = bucket_of<SideCode>(lo);
+  const std::uint64_t key = key_word(lo, hi);
+  const Slot s[2] = {read(b, 0), read(b, 1)};
   const int need = horizon - ply;
   // A slot searched at least as deep as needed answers with its bound and score.
-  for (int slot = 0; slot < 2; ++slot) {
-    if (slot_matches(b, slot, lo, hi, SideCode) && b.depth[slot] >= need) {
-      copy_move(b, slot, from_sq, to_sq);
-      const int bound = b.bound[slot];
+  for (const Slot& x : s) {
+    if (x.matches(key, SideCode) && entry_depth(x.data) >= need) {
+      copy_move(x.data, from_sq, to_sq);
+      const int bound = entry_bound(x.data);
       if (bound < BOUND_EXACT || bound > BOUND_LOWER) return 0;
-      score = b.score[slot];
+      score = entry_score(x.data);
       return bound;
     }
   }
   // Too shallow: still hand out a move for ordering, slot 0's if it has one.
-  if (slot_matches(b, 0, lo, hi, SideCode)) {
-    copy_move(b, 0, from_sq, to_sq);
+  if (s[0].matches(key, SideCode)) {
+    copy_move(s[0].data, from_sq, to_sq);
     if (from_sq != 0) return 0;
   }
-  if (slot_matches(b, 1, lo, hi, SideCode)) copy_move(b, 1, from_sq, to_sq);
+  if (s[1].matches(key, SideCode)) copy_move(s[1].data, from_sq, to_sq);
   return 0;
 }
 
-// Picks and fills the slot for a new entry except its bound and score; returns the slot.
+// Writes a new entry with the given bound and score: into slot 0, pushing its entry into
+// slot 1, when the search is at least as deep as slot 0's; into slot 1 otherwise. Without a
+// best move the slot written keeps the move it held.
 template <int SideCode>
-int write_entry(TransBucket& b, std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq) {
+void store(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, std::uint8_t bound,
+           int score) {
+  TransBucket& b = bucket_of<SideCode>(lo);
   const int d = horizon - ply;
+  const Slot first = read(b, 0);
   int slot = 1;
-  if (d >= b.depth[0]) {
-    b.key[1] = b.key[0];
-    b.bound[1] = b.bound[0];
-    b.score[1] = b.score[0];
-    b.depth[1] = b.depth[0];
-    b.side[1] = b.side[0];
-    b.from_sq[1] = b.from_sq[0];
-    b.to_sq[1] = b.to_sq[0];
+  std::uint64_t old = load(b.data[1]);
+  if (d >= entry_depth(first.data)) {
+    put(b.data[1], first.data);
+    put(b.check[1], first.check);
+    old = first.data;
     slot = 0;
   }
-  b.key[slot] = HashKey{lo, hi};
-  b.depth[slot] = static_cast<std::int8_t>(d);
-  b.side[slot] = static_cast<std::uint8_t>(SideCode);
-  // Without a best move the slot keeps the move it already held.
+  TransEntry e;
+  e.bound = bound;
+  e.score = static_cast<std::int16_t>(score);
+  e.depth = static_cast<std::int8_t>(d);
+  e.side = static_cast<std::uint8_t>(SideCode);
   if (from_sq != 0) {
-    b.from_sq[slot] = static_cast<std::int8_t>(from_sq);
-    b.to_sq[slot] = static_cast<std::int8_t>(to_sq);
+    e.from_sq = static_cast<std::int8_t>(from_sq);
+    e.to_sq = static_cast<std::int8_t>(to_sq);
+  } else {
+    e.from_sq = static_cast<std::int8_t>(entry_from(old));
+    e.to_sq = static_cast<std::int8_t>(entry_to(old));
   }
-  return slot;
-}
-
-void set_score(TransBucket& b, int slot, std::uint8_t bound, int score) {
-  b.bound[slot] = bound;
-  b.score[slot] = static_cast<std::int16_t>(score);
+  write(b, slot, key_word(lo, hi), pack_entry(e));
 }
 
 template <int SideCode>
 void forget(std::uint32_t lo, std::uint32_t hi) {
   TransBucket& b = bucket_of<SideCode>(lo);
-  for (int slot = 1; slot >= 0; --slot) {
-    if (b.key[slot].lo != lo || b.key[slot].hi != hi) continue;
-    b.key[slot] = HashKey{0, 0};
-    b.bound[slot] = 0;
-    b.score[slot] = 0;
-    b.depth[slot] = 0;
-    b.side[slot] = 0;
-    b.from_sq[slot] = 0;
-    b.to_sq[slot] = 0;
-  }
+  const std::uint64_t key = key_word(lo, hi);
+  for (int slot = 1; slot >= 0; --slot)
+    if (read(b, slot).holds(key)) write(b, slot, 0, 0);
 }
 
 }  // namespace
@@ -109,32 +127,28 @@ int tt_probe_black(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq,
 void tt_store_white(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, int lower,
                     int upper, int score) {
   if (search_stop != 0) return;
-  TransBucket& b = bucket_of<1>(lo);
-  const int slot = write_entry<1>(b, lo, hi, from_sq, to_sq);
   // The White search tests the lower edge first.
   if (score > lower) {
     if (score < upper)
-      set_score(b, slot, BOUND_EXACT, score);
+      store<1>(lo, hi, from_sq, to_sq, BOUND_EXACT, score);
     else
-      set_score(b, slot, BOUND_LOWER, upper);
+      store<1>(lo, hi, from_sq, to_sq, BOUND_LOWER, upper);
   } else {
-    set_score(b, slot, BOUND_UPPER, lower);
+    store<1>(lo, hi, from_sq, to_sq, BOUND_UPPER, lower);
   }
 }
 
 void tt_store_black(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, int upper,
                     int lower, int score) {
   if (search_stop != 0) return;
-  TransBucket& b = bucket_of<2>(lo);
-  const int slot = write_entry<2>(b, lo, hi, from_sq, to_sq);
   // The Black search tests its own (upper) edge first.
   if (score < upper) {
     if (score > lower)
-      set_score(b, slot, BOUND_EXACT, score);
+      store<2>(lo, hi, from_sq, to_sq, BOUND_EXACT, score);
     else
-      set_score(b, slot, BOUND_UPPER, lower);
+      store<2>(lo, hi, from_sq, to_sq, BOUND_UPPER, lower);
   } else {
-    set_score(b, slot, BOUND_LOWER, upper);
+    store<2>(lo, hi, from_sq, to_sq, BOUND_LOWER, upper);
   }
 }
 
@@ -142,5 +156,23 @@ void tt_forget_white(std::uint32_t lo, std::uint32_t hi) { forget<1>(lo, hi); }
 void tt_forget_black(std::uint32_t lo, std::uint32_t hi) { forget<2>(lo, hi); }
 
 void tt_clear() { std::memset(trans_table, 0, sizeof trans_table); }
+
+TransEntry tt_read_slot(const TransBucket& b, int slot) {
+  const Slot s = read(b, slot);
+  const std::uint64_t key = s.check ^ s.data;
+  TransEntry e;
+  e.key = HashKey{static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32)};
+  e.bound = static_cast<std::uint8_t>(entry_bound(s.data));
+  e.score = static_cast<std::int16_t>(entry_score(s.data));
+  e.depth = static_cast<std::int8_t>(entry_depth(s.data));
+  e.side = static_cast<std::uint8_t>(entry_side(s.data));
+  e.from_sq = static_cast<std::int8_t>(entry_from(s.data));
+  e.to_sq = static_cast<std::int8_t>(entry_to(s.data));
+  return e;
+}
+
+void tt_write_slot(TransBucket& b, int slot, const TransEntry& e) {
+  write(b, slot, key_word(e.key.lo, e.key.hi), pack_entry(e));
+}
 
 }  // namespace tolvane

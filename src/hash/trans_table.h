@@ -15,18 +15,46 @@ constexpr std::uint8_t BOUND_EXACT = 1;  // the score is exact
 constexpr std::uint8_t BOUND_UPPER = 2;  // the true score is at most the stored score
 constexpr std::uint8_t BOUND_LOWER = 3;  // the true score is at least the stored score
 
-// Two slots per bucket; each field holds one element per slot. Slot 0 keeps the entry that
-// replacement protects (deepest, or newest of equal depth); slot 1 the most recent other one.
+// One stored position: its key, the bound type and score (White's point of view), the
+// remaining depth (horizon - ply) of the search that found it, the side to move and the best
+// move.
+struct TransEntry {
+  HashKey key;              // key of the stored position
+  std::uint8_t bound = 0;   // bound type, 0 in an empty slot
+  std::int16_t score = 0;   // score from White's point of view
+  std::int8_t depth = 0;    // remaining depth (horizon - ply) of the search
+  std::uint8_t side = 0;    // side to move: 1 White, 2 Black, 0 in an empty slot
+  std::int8_t from_sq = 0;  // best move's from-square, 0 when none
+  std::int8_t to_sq = 0;    // best move's to-square
+};
+
+// Two slots per bucket. Slot 0 keeps the entry that replacement protects (deepest, or newest
+// of equal depth); slot 1 the most recent other one. Each slot is two words that the search
+// threads read and write one word at a time: `data` packs every field but the key, and
+// `check` is the key XOR data, so a slot whose words come from two different writes shows a
+// key that matches no probe and is never taken for the position.
 struct TransBucket {
-  HashKey key[2];          // key of the stored position
-  std::uint8_t bound[2];   // bound type, 0 in an empty slot
-  std::int16_t score[2];   // score from White's point of view
-  std::int8_t depth[2];    // remaining depth (horizon - ply) of the search
-  std::uint8_t side[2];    // side to move: 1 White, 2 Black, 0 in an empty slot
-  std::int8_t from_sq[2];  // best move's from-square, 0 when none
-  std::int8_t to_sq[2];    // best move's to-square
+  std::uint64_t check[2];  // the slot's key XOR its data word
+  std::uint64_t data[2];   // bound, score, depth, side, from-square, to-square
 };
 static_assert(sizeof(TransBucket) == 32, "a bucket is 32 bytes");
+
+// The data word of an entry, and the fields back from it.
+constexpr std::uint64_t pack_entry(const TransEntry& e) {
+  return std::uint64_t{e.bound} | std::uint64_t{static_cast<std::uint16_t>(e.score)} << 8 |
+         std::uint64_t{static_cast<std::uint8_t>(e.depth)} << 24 | std::uint64_t{e.side} << 32 |
+         std::uint64_t{static_cast<std::uint8_t>(e.from_sq)} << 40 |
+         std::uint64_t{static_cast<std::uint8_t>(e.to_sq)} << 48;
+}
+constexpr std::uint64_t key_word(std::uint32_t lo, std::uint32_t hi) {
+  return std::uint64_t{lo} | std::uint64_t{hi} << 32;
+}
+constexpr int entry_bound(std::uint64_t data) { return static_cast<std::uint8_t>(data); }
+constexpr int entry_score(std::uint64_t data) { return static_cast<std::int16_t>(data >> 8); }
+constexpr int entry_depth(std::uint64_t data) { return static_cast<std::int8_t>(data >> 24); }
+constexpr int entry_side(std::uint64_t data) { return static_cast<std::uint8_t>(data >> 32); }
+constexpr int entry_from(std::uint64_t data) { return static_cast<std::int8_t>(data >> 40); }
+constexpr int entry_to(std::uint64_t data) { return static_cast<std::int8_t>(data >> 48); }
 
 // The table, zero at start-up (defined in the .cpp, as a zero-filled inline table would be
 // stored in the Windows program file).
@@ -56,8 +84,13 @@ void tt_store_black(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, 
 void tt_forget_white(std::uint32_t lo, std::uint32_t hi);
 void tt_forget_black(std::uint32_t lo, std::uint32_t hi);
 
-// Empties the whole table.
+// Empties the whole table; only while no search runs.
 void tt_clear();
+
+// The entry held in a slot, and a slot written with an entry (tests and tools look at the
+// table through these).
+TransEntry tt_read_slot(const TransBucket& b, int slot);
+void tt_write_slot(TransBucket& b, int slot, const TransEntry& e);
 
 // Applies a probe's answer to a node's window (lower edge alpha, upper edge beta, White's
 // point of view, for either side to move): true when the stored score settles the node by

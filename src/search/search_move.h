@@ -15,8 +15,8 @@ template <Side S>
 inline MoveUndo make_search_move(Square from, Square to) {
   const MoveUndo u = make_move<S>(from, to);
   prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(hash_key.lo);
-  __builtin_prefetch(&eval_cache_key[hash_key.lo & TABLE_MASK]);
-  __builtin_prefetch(&eval_cache_score[hash_key.lo & TABLE_MASK]);
+  __builtin_prefetch(&thread_eval_cache_key[hash_key.lo & TABLE_MASK]);
+  __builtin_prefetch(&thread_eval_cache_score[hash_key.lo & TABLE_MASK]);
   return u;
 }
 

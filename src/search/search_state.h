@@ -1,5 +1,6 @@
 // Search state shared by the thinking driver, the root and the node searches (the node
-// counter, the horizon and the chosen move are engine-wide, in core/state.h).
+// counter, the horizon and the chosen move are engine-wide, in core/state.h). Each search
+// thread has its own (thread_local), except the depth limit.
 #pragma once
 
 #include "board/board.h"
@@ -8,14 +9,16 @@
 
 namespace tolvane {
 
-inline int in_check[MAX_PLIES];         // side to move at that ply is in check
-inline int null_done[MAX_PLIES];        // a null move made at that ply is being searched
-inline HashKey key_history[MAX_PLIES];  // hash_key at each ply of the current line; 1 is the root
+inline thread_local int in_check[MAX_PLIES];   // side to move at that ply is in check
+inline thread_local int null_done[MAX_PLIES];  // a null move made at that ply is being searched
+inline thread_local HashKey
+    key_history[MAX_PLIES];  // hash_key at each ply of the current line; 1 is the root
 
-inline int root_score;                      // score of the last completed iteration
-inline int root_alpha;                      // root window in force: lower edge
-inline int root_beta;                       // root window in force: upper edge
-inline int root_material[MOVE_STACK_SIZE];  // per root slot: material balance before the move
+inline thread_local int root_score;  // score of the last completed iteration
+inline thread_local int root_alpha;  // root window in force: lower edge
+inline thread_local int root_beta;   // root window in force: upper edge
+inline thread_local int
+    root_material[MOVE_STACK_SIZE];  // per root slot: material balance before the move
 
 // Deepest iteration the thinking driver completes, counted as printed (horizon - 1).
 constexpr int MAX_SEARCH_DEPTH = 49;

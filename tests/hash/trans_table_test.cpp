@@ -89,9 +89,9 @@ TEST_F(TransTable, EmptyWindowShowsWhichEdgeEachSideTestsFirst) {
 
 TEST_F(TransTable, BucketsAndSidesAreSeparate) {
   tt_store_white(LO, HI, 35, 55, -10, 20, 5);
-  EXPECT_EQ(white_bucket().side[0], 1);
-  EXPECT_EQ(white_bucket().depth[0], 3);
-  EXPECT_EQ(black_bucket().side[0], 0);
+  EXPECT_EQ(tt_read_slot(white_bucket(), 0).side, 1);
+  EXPECT_EQ(tt_read_slot(white_bucket(), 0).depth, 3);
+  EXPECT_EQ(tt_read_slot(black_bucket(), 0).side, 0);
   // A White-to-move entry never answers a Black-to-move probe: outputs stay untouched.
   const Probe b = probe_black();
   EXPECT_EQ(b.bound, 0);
@@ -100,7 +100,7 @@ TEST_F(TransTable, BucketsAndSidesAreSeparate) {
 
   tt_clear();
   tt_store_black(LO, HI, 84, 64, 20, -10, 5);
-  EXPECT_EQ(black_bucket().side[0], 2);
+  EXPECT_EQ(tt_read_slot(black_bucket(), 0).side, 2);
   EXPECT_EQ(probe_white().from, -99);
   EXPECT_EQ(probe_black().bound, BOUND_EXACT);
 
@@ -112,8 +112,8 @@ TEST_F(TransTable, BucketIndexWrapsOnThirtyTwoBits) {
   const std::uint32_t lo = 0xFFFFFFFFu;
   tt_store_white(lo, HI, 35, 55, -10, 20, 5);
   tt_store_black(lo, HI, 84, 64, 20, -10, 6);
-  EXPECT_EQ(trans_table[0].side[0], 1);
-  EXPECT_EQ(trans_table[1].side[0], 2);
+  EXPECT_EQ(tt_read_slot(trans_table[0], 0).side, 1);
+  EXPECT_EQ(tt_read_slot(trans_table[1], 0).side, 2);
   EXPECT_EQ(probe_white(lo).score, 5);
   EXPECT_EQ(probe_black(lo).score, 6);
 }
@@ -149,11 +149,11 @@ TEST_F(TransTable, ShallowerStoreGoesToSlotOne) {
     at_depth(1);
     store(side, LO, 36, 56, -10, 20, 35);
     TransBucket& b = bucket(side);
-    EXPECT_EQ(b.depth[0], 3);
-    EXPECT_EQ(b.score[0], 5);
-    EXPECT_EQ(b.depth[1], 1);
-    EXPECT_EQ(b.bound[1], BOUND_LOWER);
-    EXPECT_EQ(b.score[1], 20);
+    EXPECT_EQ(tt_read_slot(b, 0).depth, 3);
+    EXPECT_EQ(tt_read_slot(b, 0).score, 5);
+    EXPECT_EQ(tt_read_slot(b, 1).depth, 1);
+    EXPECT_EQ(tt_read_slot(b, 1).bound, BOUND_LOWER);
+    EXPECT_EQ(tt_read_slot(b, 1).score, 20);
     // Slot 0 is deep enough for the shallow probe and answers first.
     const Probe p = probe(side);
     EXPECT_EQ(p.score, 5) << "side " << side;
@@ -161,13 +161,13 @@ TEST_F(TransTable, ShallowerStoreGoesToSlotOne) {
     // A store at equal depth replaces slot 0 and pushes its entry into slot 1.
     at_depth(3);
     store(side, LO, 37, 57, -10, 20, 9);
-    EXPECT_EQ(b.score[0], 9);
-    EXPECT_EQ(b.score[1], 5);
-    EXPECT_EQ(b.from_sq[1], 35);
-    EXPECT_EQ(b.to_sq[1], 55);
-    EXPECT_EQ(b.bound[1], BOUND_EXACT);
-    EXPECT_EQ(b.depth[1], 3);
-    EXPECT_EQ(b.side[1], side);
+    EXPECT_EQ(tt_read_slot(b, 0).score, 9);
+    EXPECT_EQ(tt_read_slot(b, 1).score, 5);
+    EXPECT_EQ(tt_read_slot(b, 1).from_sq, 35);
+    EXPECT_EQ(tt_read_slot(b, 1).to_sq, 55);
+    EXPECT_EQ(tt_read_slot(b, 1).bound, BOUND_EXACT);
+    EXPECT_EQ(tt_read_slot(b, 1).depth, 3);
+    EXPECT_EQ(tt_read_slot(b, 1).side, side);
   }
 }
 
@@ -200,7 +200,11 @@ TEST_F(TransTable, ShallowProbePrefersSlotZeroMoveUnlessItHasNone) {
     at_depth(6);
     EXPECT_EQ(probe(side).from, 36) << "side " << side;
     // Once slot 0 has a move, it wins.
-    bucket(side).from_sq[0] = 35;
+    {
+      TransEntry e = tt_read_slot(bucket(side), 0);
+      e.from_sq = 35;
+      tt_write_slot(bucket(side), 0, e);
+    }
     EXPECT_EQ(probe(side).from, 35) << "side " << side;
   }
 }
@@ -222,10 +226,10 @@ TEST_F(TransTable, StoreWithoutMoveKeepsTheMoveOfTheWrittenSlot) {
     store(side, LO, 83, 63, -10, 20, 5);  // slot 1
     store(side, LO, 0, 0, -10, 20, 40);   // slot 1 again
     TransBucket& b = bucket(side);
-    EXPECT_EQ(b.from_sq[1], 83) << "side " << side;
-    EXPECT_EQ(b.to_sq[1], 63) << "side " << side;
-    EXPECT_EQ(b.bound[1], BOUND_LOWER) << "side " << side;
-    EXPECT_EQ(b.from_sq[0], 84) << "side " << side;
+    EXPECT_EQ(tt_read_slot(b, 1).from_sq, 83) << "side " << side;
+    EXPECT_EQ(tt_read_slot(b, 1).to_sq, 63) << "side " << side;
+    EXPECT_EQ(tt_read_slot(b, 1).bound, BOUND_LOWER) << "side " << side;
+    EXPECT_EQ(tt_read_slot(b, 0).from_sq, 84) << "side " << side;
   }
 }
 
@@ -249,18 +253,22 @@ TEST_F(TransTable, ForgetEmptiesOnlyTheKeyInTheSidesBucket) {
   tt_store_black(LO, HI, 84, 64, 20, -10, 6);
   tt_forget_white(LO, HI);
   EXPECT_EQ(probe_white().from, -99);
-  EXPECT_EQ(white_bucket().side[1], 0);
-  EXPECT_EQ(white_bucket().bound[1], 0);
+  EXPECT_EQ(tt_read_slot(white_bucket(), 1).side, 0);
+  EXPECT_EQ(tt_read_slot(white_bucket(), 1).bound, 0);
   EXPECT_EQ(probe_white(other).score, 1);
   EXPECT_EQ(probe_black().score, 6);
   tt_forget_black(LO, HI);
   EXPECT_EQ(probe_black().from, -99);
   // The side field is not compared: a slot with the key goes whatever side it records.
   tt_store_white(LO, HI, 35, 55, -10, 20, 5);
-  ASSERT_EQ(white_bucket().key[1], (HashKey{LO, HI}));
-  white_bucket().side[1] = 2;
+  ASSERT_EQ(tt_read_slot(white_bucket(), 1).key, (HashKey{LO, HI}));
+  {
+    TransEntry e = tt_read_slot(white_bucket(), 1);
+    e.side = 2;
+    tt_write_slot(white_bucket(), 1, e);
+  }
   tt_forget_white(LO, HI);
-  EXPECT_EQ(white_bucket().key[1], (HashKey{0, 0}));
+  EXPECT_EQ(tt_read_slot(white_bucket(), 1).key, (HashKey{0, 0}));
   // A forgotten slot 0 keeps no depth: the next store, however shallow, takes it.
   tt_clear();
   at_depth(5);
@@ -268,7 +276,30 @@ TEST_F(TransTable, ForgetEmptiesOnlyTheKeyInTheSidesBucket) {
   tt_forget_white(LO, HI);
   at_depth(1);
   tt_store_white(other, HI, 31, 41, -10, 20, 1);
-  EXPECT_EQ(white_bucket().key[0], (HashKey{other, HI}));
+  EXPECT_EQ(tt_read_slot(white_bucket(), 0).key, (HashKey{other, HI}));
+}
+
+TEST_F(TransTable, SlotMixedFromTwoWritesAnswersNoProbe) {
+  // Two threads writing one slot at once can leave the check word of one entry beside the
+  // data word of the other; neither position may then take the slot for its own.
+  const std::uint32_t other = LO ^ 0x80000000u;  // same bucket, other position
+  for (int half : {0, 1}) {
+    tt_clear();
+    tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+    const TransBucket mine = white_bucket();
+    tt_clear();
+    tt_store_white(other, HI, 36, 56, -10, 20, 7);
+    if (half == 0)
+      white_bucket().check[0] = mine.check[0];
+    else
+      white_bucket().data[0] = mine.data[0];
+    EXPECT_EQ(probe_white().from, -99) << "mixed half " << half;
+    EXPECT_EQ(probe_white(other).from, -99) << "mixed half " << half;
+  }
+  // The same data word with its own check word is whole again.
+  white_bucket().check[0] = white_bucket().data[0] ^ key_word(LO, HI);
+  EXPECT_EQ(probe_white().bound, BOUND_EXACT);
+  EXPECT_EQ(probe_white().score, 5);
 }
 
 TEST_F(TransTable, ClearEmptiesEverything) {

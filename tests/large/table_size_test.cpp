@@ -24,7 +24,7 @@ TEST(LargeTables, TranspositionTableSizeAndIndex) {
     int score = 0, from = 0, to = 0;
     EXPECT_EQ(tt_probe_white(los[i], 7, score, from, to), BOUND_EXACT);
     EXPECT_EQ(score, i + 1);
-    EXPECT_EQ(trans_table[los[i] + 1].side[0], 1);
+    EXPECT_EQ(tt_read_slot(trans_table[los[i] + 1], 0).side, 1);
   }
 }
 

@@ -76,7 +76,8 @@ TEST_F(NodeTest, RepetitionOnTheLineScoresZeroAndForgetsBothEntries) {
 // Depth of the White-to-move entry that a node at ply 2 stored for the current position.
 int stored_white_depth() {
   const TransBucket& b = trans_table[(hash_key.lo + 1) & TABLE_MASK];
-  return b.key[0] == hash_key && b.side[0] == 1 ? b.depth[0] : -99;
+  const TransEntry e = tt_read_slot(b, 0);
+  return e.key == hash_key && e.side == 1 ? e.depth : -99;
 }
 
 TEST_F(NodeTest, CheckIsExtendedUnlessFarBehind) {
@@ -216,7 +217,7 @@ TEST_F(NodeTest, LateQuietMovesAreReducedByTheirHistory) {
     // A reduced move that beats alpha is searched again at full depth.
     EXPECT_EQ(entries, c.depth < 3 ? 2 : 1) << c.third;
     const MoveUndo u = make_move<White>(38, 48);
-    EXPECT_EQ(trans_table[(hash_key.lo + 2) & TABLE_MASK].depth[0], 3);
+    EXPECT_EQ(tt_read_slot(trans_table[(hash_key.lo + 2) & TABLE_MASK], 0).depth, 3);
     unmake_move<White>(u);
   }
 }

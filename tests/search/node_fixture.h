@@ -92,9 +92,10 @@ class NodeTest : public ::testing::Test {
     *shallowest = 999;
     *entries = 0;
     for (int slot = 0; slot < 2; ++slot) {
-      if (b.key[slot] == hash_key && b.side[slot] == 2) {
+      const TransEntry e = tt_read_slot(b, slot);
+      if (e.key == hash_key && e.side == 2) {
         ++*entries;
-        if (b.depth[slot] < *shallowest) *shallowest = b.depth[slot];
+        if (e.depth < *shallowest) *shallowest = e.depth;
       }
     }
     unmake_move<White>(u);

@@ -119,7 +119,7 @@ TEST_F(NodeTest, QuiescenceNeverStores) {
   quiesce_black(50, -50, 0);
   EXPECT_GT(nodes, 10);
   for (std::uint32_t i = 0; i < TABLE_SIZE; ++i)
-    ASSERT_EQ(trans_table[i].side[0] | trans_table[i].side[1], 0) << i;
+    ASSERT_EQ(tt_read_slot(trans_table[i], 0).side | tt_read_slot(trans_table[i], 1).side, 0) << i;
 }
 
 TEST_F(NodeTest, QuiescenceSeesAKingCapture) {
