@@ -1,6 +1,8 @@
-// tolvane-bench [DEPTH] [--fen TEXT]: searches a fixed list of positions (or the one given)
-// to a fixed depth with cleared tables, printing each position's thinking lines and best
-// move, then the total node count (the search's signature) and nodes per second.
+// tolvane-bench [DEPTH] [--fen TEXT] [--threads N]: searches a fixed list of positions (or
+// the one given) to a fixed depth with cleared tables, printing each position's thinking
+// lines and best move, then the total node count, nodes per second and the seconds taken.
+// With one thread (the default) the total is the search's signature; with N threads it
+// counts the nodes of all of them and changes from run to run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +13,18 @@
 #include "game/move_text.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "support/search_setup.h"
 
 namespace {
 
 constexpr int DEFAULT_DEPTH = 12;
+
+int usage() {
+  std::fprintf(stderr, "usage: tolvane-bench [DEPTH 1..%d] [--fen TEXT] [--threads 1..%d]\n",
+               tolvane::MAX_SEARCH_DEPTH, tolvane::MAX_SEARCH_THREADS);
+  return 2;
+}
 
 // Openings, middlegames and endgames for the engine on either side, some with castling
 // rights and some with a promotion near.
@@ -40,22 +49,23 @@ constexpr const char* POSITIONS[] = {
 
 int main(int argc, char** argv) {
   int depth = DEFAULT_DEPTH;
+  int threads = 1;
   const char* single = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
       single = argv[++i];
+    } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      threads = std::atoi(argv[++i]);
+      if (threads < 1 || threads > tolvane::MAX_SEARCH_THREADS) return usage();
     } else {
       depth = std::atoi(argv[i]);
-      if (depth < 1 || depth > tolvane::MAX_SEARCH_DEPTH) {
-        std::fprintf(stderr, "usage: tolvane-bench [DEPTH 1..%d] [--fen TEXT]\n",
-                     tolvane::MAX_SEARCH_DEPTH);
-        return 2;
-      }
+      if (depth < 1 || depth > tolvane::MAX_SEARCH_DEPTH) return usage();
     }
   }
   const char* const* list = single != nullptr ? &single : POSITIONS;
   const int count = single != nullptr ? 1 : static_cast<int>(std::size(POSITIONS));
 
+  tolvane::thread_count = threads;
   long long total = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < count; ++i) {
@@ -66,10 +76,11 @@ int main(int argc, char** argv) {
     }
     tolvane::think();
     std::printf("best %s\n", tolvane::move_text(tolvane::best_from, tolvane::best_to));
-    total += tolvane::nodes;
+    total += tolvane::nodes + tolvane::helper_nodes();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("nodes %lld nps %.0f\n", total, seconds > 0 ? total / seconds : 0.0);
+  std::printf("nodes %lld nps %.0f seconds %.2f\n", total, seconds > 0 ? total / seconds : 0.0,
+              seconds);
   return 0;
 }

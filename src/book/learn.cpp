@@ -32,7 +32,7 @@ LearnRecords incoming;  // records of the file being read
 bool learning_window_open() { return move_count - last_book_move < LEARN_WINDOW; }
 
 void record_root_learning(int score) {
-  if (search_stop != 0 || horizon <= 3) return;
+  if (search_thread != 0 || search_stop != 0 || horizon <= 3) return;
   const int s = learn_slot(hash_key.lo);
   learn_key[s] = learn_key_of(hash_key.lo);
   learn_depth[s] = score < -10000 ? LEARN_MATED_DEPTH : horizon - 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/state.h"
 #include "hash/keys.h"
 
 namespace tolvane {
@@ -38,12 +39,15 @@ bool learning_window_open();
 
 // Records the result of a finished root search for the position of hash_key: only when the
 // iteration ran with horizon above 3 and was not stopped. The depth is horizon - 1, or 99
-// for a score below -10000; the best move is taken from the root killer when it has one.
+// for a score below -10000; the best move is taken from the root killer when it has one. The
+// table is the game's thread's: a helper thread's search records nothing.
 void record_root_learning(int score);
 
 // Probe of a White-to-move node at remaining depth d: true with the remembered score when
-// the position of hash_key is in the table with at least that depth.
+// the position of hash_key is in the table with at least that depth; always false in a
+// helper thread.
 inline bool probe_learning(int d, int* score) {
+  if (search_thread != 0) return false;
   const int s = learn_slot(hash_key.lo);
   if (learn_key[s] == learn_key_of(hash_key.lo) && learn_depth[s] >= d) {
     *score = learn_score[s];

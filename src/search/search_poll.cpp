@@ -4,6 +4,7 @@
 #include "board/movegen.h"
 #include "core/state.h"
 #include "platform/clock.h"
+#include "search/threads.h"
 
 namespace tolvane {
 
@@ -29,7 +30,9 @@ void keep_search_clock() {
 
 void poll_during_search() {
   gen_white_quiet();
-  if (pondering == 0) {
+  if (search_thread != 0) {
+    helper_poll();
+  } else if (pondering == 0) {
     keep_search_clock();
   } else {
     ponder_poll();

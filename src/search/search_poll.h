@@ -12,7 +12,7 @@ inline void (*ponder_poll)() = no_ponder_poll;
 
 // Generates White's quiet moves at ply into the move stack (move_top = last slot), then
 // brings elapsed up to date and sets search_stop when the time is up, or calls ponder_poll
-// while pondering.
+// while pondering; in a helper thread it only takes the stop of the game's thread.
 void poll_during_search();
 
 }  // namespace tolvane

@@ -19,6 +19,7 @@
 #include "search/root.h"
 #include "search/search_move.h"
 #include "search/search_state.h"
+#include "search/threads.h"
 
 namespace tolvane {
 
@@ -27,7 +28,8 @@ namespace {
 constexpr int ROOT_FIRST = PLY_BLOCK;  // slot of the first root move
 constexpr int ILLEGAL = -32000;        // ordering score of a root move that loses the king
 
-// Prints "depth score time nodes line" for the iteration just completed.
+// Prints "depth score time nodes line" for the iteration just completed; the nodes are those
+// of every search thread.
 void print_thinking_line() {
   // At most 63 moves of five characters each, and the terminator.
   char line[63 * 5 + 1];
@@ -38,7 +40,8 @@ void print_thinking_line() {
     line[length++] = ' ';
   }
   line[length] = '\0';
-  std::printf("%d %d %.0f %lld %s\n", horizon - 1, root_score, elapsed * 100, nodes, line);
+  std::printf("%d %d %.0f %lld %s\n", horizon - 1, root_score, elapsed * 100,
+              nodes + helper_nodes(), line);
 }
 
 // The first move of the root line, if there is one, becomes the move to play.
@@ -143,7 +146,9 @@ void think() {
     if (is_root_move(last, best_from, best_to)) return;
   }
 
-  // 12. Iterative deepening.
+  // 12. Iterative deepening; with more than one search thread the helpers search the same
+  // root beside it until it returns.
+  const HelperSearch helpers(last);
   clock_mark = read_clock_ms();
   elapsed = 0;
   horizon = 2;
@@ -161,6 +166,7 @@ void think() {
     for (int row = 0; row <= 5; ++row)
       for (int& entry : pv_from[row]) entry = 0;
     move_top = last;
+    announce_horizon(horizon);
     // 13.3 The static first pass, then aspiration searches; out of time between
     // iterations, the move of the iteration just finished is played.
     if (horizon == 2) {
