@@ -18,7 +18,7 @@ namespace tolvane::chess {
 // The start position's FEN.
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Reads a FEN of four to six fields separated by blanks (a missing halfmove clock reads as 0,
+// Reads a FEN of four to six fields separated by blanks, tabs or line ends (a missing halfmove clock reads as 0,
 // a missing move number as 1) into pos. Returns an empty string when the text is a position,
 // and then pos holds it; otherwise a message naming the fault, and pos is unchanged.
 // Refused: a wrong field count, a placement of other than eight ranks of eight squares, a

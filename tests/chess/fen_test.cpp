@@ -76,7 +76,7 @@ TEST(ChessFen, CountersDefaultAndRightsAreCleaned) {
   const Case cases[] = {
       // Missing counters read as 0 and 1; a move number 0 as 1; blanks anywhere.
       {"8/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - - 0 1"},
-      {"  8/8/8/8/8/8/8/K6k \t b - - 7  ", "8/8/8/8/8/8/8/K6k b - - 7 1"},
+      {"  8/8/8/8/8/8/8/K6k \t b - - 7  \r\n", "8/8/8/8/8/8/8/K6k b - - 7 1"},
       {"8/8/8/8/8/8/8/K6k w - - 0 0", "8/8/8/8/8/8/8/K6k w - - 0 1"},
       // A right whose king or rook has left its square is dropped; repeated letters too.
       {"r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1", "r3k2r/8/8/8/8/8/8/R3K1R1 w Qkq - 0 1"},
