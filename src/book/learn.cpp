@@ -43,10 +43,12 @@ void record_root_learning(int score) {
   }
 }
 
+void print_learn_message(const char* text) { std::fputs(text, stderr); }
+
 void read_learn_file() {
   std::FILE* f = std::fopen(learn_file_name(), "rb");
   if (f == nullptr) {
-    std::fputs("Couldn't read learn file\n", stderr);
+    learn_message("Couldn't read learn file\n");
     return;
   }
   // A record counts only when all five of its lines are there; a file that ends early
@@ -72,7 +74,7 @@ void read_learn_file() {
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {
-    std::fputs("Couldn't read learn file\n", stderr);
+    learn_message("Couldn't read learn file\n");
     return;
   }
   for (int s = 0; s < LEARN_SLOTS; ++s) {
@@ -88,7 +90,7 @@ void read_learn_file() {
 void write_learn_file() {
   std::FILE* f = std::fopen(learn_file_name(), "wb");
   if (f == nullptr) {
-    std::fputs("Couldn't write learn file\n", stderr);
+    learn_message("Couldn't write learn file\n");
     return;
   }
   for (int s = 0; s < LEARN_SLOTS; ++s) {
@@ -98,7 +100,7 @@ void write_learn_file() {
                  learn_from[s], learn_to[s], learn_depth[s]);
   }
   const bool failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || failed) std::fputs("Couldn't write learn file\n", stderr);
+  if (std::fclose(f) != 0 || failed) learn_message("Couldn't write learn file\n");
 }
 
 }  // namespace tolvane

@@ -56,6 +56,12 @@ inline bool probe_learning(int d, int* score) {
   return false;
 }
 
+// Where the messages about the learning files go ("Couldn't read learn file\n" and the
+// like): the error stream, unless a protocol that keeps standard output to its own lines
+// sends them elsewhere.
+void print_learn_message(const char* text);
+inline void (*learn_message)(const char* text) = print_learn_message;
+
 // Fills the table from "learn.w" (engine_colour 1) or "learn.b"; prints "Couldn't read
 // learn file" on the error stream and keeps the table when the file cannot be read.
 void read_learn_file();

@@ -16,8 +16,17 @@ void init_console_input();
 // 63rd are discarded. Returns false at the end of input.
 bool read_line_or_end(char* line);
 
+// The same for a buffer of `size` characters (with the terminator): returns the length of
+// the whole line, characters past the buffer included, or -1 at the end of input.
+long read_line_sized(char* line, int size);
+
 // As read_line_or_end, but the end of input ends the process with status 0.
 void read_line(char* line);
+
+// Waits until the next line has come whole (or the input has ended) and copies it into line
+// as read_line_or_end would, without taking it from the input: the next read returns it
+// again. Returns false when the input has ended with nothing left.
+bool peek_line(char* line);
 
 // True when a line can be read without waiting for the opponent: the buffer holds a line,
 // the descriptor is readable or at its end, or the test itself fails.

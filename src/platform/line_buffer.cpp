@@ -31,32 +31,65 @@ bool fill_buffer() {
   return false;
 }
 
+// Reads more bytes after those not yet consumed, which move to the front of the buffer;
+// false when nothing more will come or the buffer is full.
+bool fill_more() {
+  if (input_ended) return false;
+  if (buffer_start > 0) {
+    std::memmove(input_buffer, input_buffer + buffer_start, buffer_end - buffer_start);
+    buffer_end -= buffer_start;
+    buffer_start = 0;
+  }
+  if (buffer_end == BUFFER_SIZE) return false;
+  const int got = read_input(input_fd, input_buffer + buffer_end, BUFFER_SIZE - buffer_end);
+  if (got > 0) {
+    buffer_end += got;
+    return true;
+  }
+  input_ended = true;
+  return false;
+}
+
 }  // namespace
 
-bool read_line_or_end(char* line) {
+bool peek_line(char* line) {
+  while (std::memchr(input_buffer + buffer_start, '\n', buffer_end - buffer_start) == nullptr)
+    if (!fill_more()) break;
+  if (buffer_start == buffer_end) return false;
+  int kept = 0;
+  for (int i = buffer_start; i < buffer_end && input_buffer[i] != '\n'; ++i)
+    if (kept < LINE_SIZE - 1) line[kept++] = input_buffer[i];
+  if (kept > 0 && line[kept - 1] == '\r') --kept;
+  line[kept] = '\0';
+  return true;
+}
+
+long read_line_sized(char* line, int size) {
   int kept = 0;      // characters stored in line
-  int length = 0;    // characters in the whole line
+  long length = 0;   // characters in the whole line
   bool any = false;  // something of this line has been read
   for (;;) {
     while (buffer_start < buffer_end) {
       const char c = input_buffer[buffer_start++];
       any = true;
       if (c == '\n') {
-        if (kept == length && kept > 0 && line[kept - 1] == '\r') --kept;
+        if (kept == length && kept > 0 && line[kept - 1] == '\r') --kept, --length;
         line[kept] = '\0';
-        return true;
+        return length;
       }
       ++length;
-      if (kept < LINE_SIZE - 1) line[kept++] = c;
+      if (kept < size - 1) line[kept++] = c;
     }
     if (!fill_buffer()) {
       // A last line without its terminator still counts as a line.
-      if (kept == length && kept > 0 && line[kept - 1] == '\r') --kept;
+      if (kept == length && kept > 0 && line[kept - 1] == '\r') --kept, --length;
       line[kept] = '\0';
-      return any;
+      return any ? length : -1;
     }
   }
 }
+
+bool read_line_or_end(char* line) { return read_line_sized(line, LINE_SIZE) >= 0; }
 
 void read_line(char* line) {
   if (!read_line_or_end(line)) end_process();

@@ -8,10 +8,6 @@
 
 namespace tolvane {
 
-namespace {
-
-// On the engine's own time: every 16th call reads the clock, adds what has passed once it
-// exceeds 100 ms, and stops the search past the cap or twice the move's target.
 void keep_search_clock() {
   if (poll_counter == 0) {
     const long long t = read_clock_ms();
@@ -26,12 +22,12 @@ void keep_search_clock() {
   poll_counter = static_cast<std::uint8_t>(poll_counter + 16);
 }
 
-}  // namespace
-
 void poll_during_search() {
   gen_white_quiet();
   if (search_thread != 0) {
     helper_poll();
+  } else if (protocol_poll != nullptr) {
+    protocol_poll();
   } else if (pondering == 0) {
     keep_search_clock();
   } else {

@@ -22,6 +22,6 @@ inline thread_local int
 
 // Deepest iteration the thinking driver completes, counted as printed (horizon - 1).
 constexpr int MAX_SEARCH_DEPTH = 49;
-inline int depth_limit = MAX_SEARCH_DEPTH;  // lowered only by tests and tools
+inline int depth_limit = MAX_SEARCH_DEPTH;  // lowered by tests, tools and protocols' searches
 
 }  // namespace tolvane

@@ -28,8 +28,8 @@ namespace {
 constexpr int ROOT_FIRST = PLY_BLOCK;  // slot of the first root move
 constexpr int ILLEGAL = -32000;        // ordering score of a root move that loses the king
 
-// Prints "depth score time nodes line" for the iteration just completed; the nodes are those
-// of every search thread.
+}  // namespace
+
 void print_thinking_line() {
   // At most 63 moves of five characters each, and the terminator.
   char line[63 * 5 + 1];
@@ -43,6 +43,10 @@ void print_thinking_line() {
   std::printf("%d %d %.0f %lld %s\n", horizon - 1, root_score, elapsed * 100,
               nodes + helper_nodes(), line);
 }
+
+void print_depth_limit_reached() { std::printf("Erk! Max search depth reached...\n"); }
+
+namespace {
 
 // The first move of the root line, if there is one, becomes the move to play.
 void take_line_move() {
@@ -156,7 +160,7 @@ void think() {
   for (;;) {
     // 13.1 A search on the opponent's time has a depth it does not pass.
     if (pondering != 0 && horizon > 49) {
-      std::printf("Erk! Max search depth reached...\n");
+      report_depth_limit();
       user_from = 0;
       user_to = 0;
       return;
@@ -190,7 +194,7 @@ void think() {
     }
     // 13.5-13.7 The line seeds the killers, is printed and sets the next window.
     seed_killers(pv_limit);
-    print_thinking_line();
+    report_iteration();
     alpha = root_score - 30;
     beta = root_score + 30;
     best_from = pv_from[1][0];

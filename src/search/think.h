@@ -8,6 +8,14 @@ namespace tolvane {
 
 void think();
 
+// What the thinking driver prints, through routines a protocol may replace for its searches:
+// after each completed iteration, and when a search on the opponent's time reaches the
+// deepest iteration. The defaults print the console's lines.
+void print_thinking_line();        // "depth score time nodes line" (nodes of all threads)
+void print_depth_limit_reached();  // "Erk! Max search depth reached..."
+inline void (*report_iteration)() = print_thinking_line;
+inline void (*report_depth_limit)() = print_depth_limit_reached;
+
 // The root list for White to move at ply 1, with the piece lists, keys, endgame flag and
 // null-move marks made ready: the legal moves and the castlings allowed, in slots 128 to the
 // returned last slot, in order of their generation scores, root_material set to `material`.

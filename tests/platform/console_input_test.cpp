@@ -70,5 +70,38 @@ TEST(ConsoleInput, WaitingInputTest) {
   use_input_fd(0);
 }
 
+// A line longer than the small buffer, read whole by the sized reader, with its true length;
+// a peeked line stays in the input for the next read.
+TEST(ConsoleInput, SizedReadsAndPeekKeepTheLineWhole) {
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const std::string long_line = "position startpos moves" + std::string(5000, 'm');
+  const std::string text = "uci\r\n" + long_line + "\n" + std::string(300, 'z') + "\nend";
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+  std::fflush(file);
+  std::rewind(file);
+  use_input_fd(fileno(file));
+  char small[LINE_SIZE];
+  ASSERT_TRUE(peek_line(small));
+  EXPECT_STREQ(small, "uci");
+  ASSERT_TRUE(peek_line(small));  // peeking again changes nothing
+  EXPECT_STREQ(small, "uci");
+  static char big[8192];
+  EXPECT_EQ(read_line_sized(big, sizeof big), 3);
+  EXPECT_STREQ(big, "uci");
+  EXPECT_EQ(read_line_sized(big, sizeof big), static_cast<long>(long_line.size()));
+  EXPECT_EQ(big, long_line);
+  // Cut to the buffer, the length still counts the whole line.
+  EXPECT_EQ(read_line_sized(big, 100), 300);
+  EXPECT_EQ(std::string(big), std::string(99, 'z'));
+  ASSERT_TRUE(peek_line(small));  // a last line without its line feed
+  EXPECT_STREQ(small, "end");
+  ASSERT_TRUE(read_line_or_end(small));
+  EXPECT_FALSE(peek_line(small));
+  EXPECT_EQ(read_line_sized(big, sizeof big), -1);
+  std::fclose(file);
+  use_input_fd(0);
+}
+
 }  // namespace
 }  // namespace tolvane
