@@ -1,0 +1,315 @@
+#include "protocol/engine_search.h"
+
+#include <vector>
+
+#include "book/learn.h"
+#include "chess/engine_view.h"
+#include "chess/movegen.h"
+#include "core/state.h"
+#include "hash/trans_table.h"
+#include "platform/clock.h"
+#include "platform/console_input.h"
+#include "protocol/command_loop.h"
+#include "protocol/time_budget.h"
+#include "search/ordering.h"
+#include "search/search_poll.h"
+#include "search/search_state.h"
+#include "search/think.h"
+#include "search/threads.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr double NO_TIME_LIMIT = 1e9;   // seconds: limits the search never reaches
+constexpr long long INPUT_LOOK_MS = 4;  // the input is looked at no more often than this
+
+SearchProtocol protocol;
+
+// The game of the last search, as far as it is known to have been played: the start, the
+// moves (without the expected reply a ponder search was given) and the engine's colour.
+struct KnownGame {
+  bool valid = false;
+  int colour = 0;
+  chess::Position start;
+  std::vector<chess::Move> moves;
+};
+KnownGame known;
+std::vector<chess::Move> ponder_game_moves;  // the ponder search's whole game
+
+bool running = false;            // search_game is running
+bool in_think = false;           // the thinking driver is running
+bool released = true;            // the answer may be given (an infinite or ponder search waits
+                                 // for stop or ponderhit)
+bool waiting_ponder = false;     // a ponder search not yet hit
+bool input_held = false;         // the protocol keeps a command for after the search
+long long search_start_ms = 0;   // clock at the start of search_game
+long long node_limit = 0;        // 0 = none
+long long last_input_look = 0;   // clock when the input was last looked at
+std::uint8_t input_counter = 0;  // the clock is read for the input every 16th poll
+const chess::Game* searched = nullptr;        // the game being searched
+chess::Color searched_colour = chess::WHITE;  // the engine's colour in it
+
+// The real move of an internal one in pos (either side to move), when pos has it.
+bool real_move(const chess::Position& pos, int from, int to, chess::Move& out) {
+  return chess::real_move(pos, from, to, searched_colour, out);
+}
+
+// The principal line of row 1 as real moves, as long as each is legal.
+int line_moves(chess::Move* line, int room) {
+  if (searched == nullptr) return 0;
+  chess::Position pos = searched->position();
+  int n = 0;
+  for (int i = 0; i < room && i < PV_LENGTH && pv_from[1][i] != 0; ++i) {
+    chess::Move m;
+    if (!real_move(pos, pv_from[1][i], pv_to[1][i], m)) break;
+    line[n++] = m;
+    chess::make_move(pos, m);
+  }
+  return n;
+}
+
+// The thinking driver's report of an iteration, handed to the protocol's printer.
+void report_to_protocol() {
+  ThinkingReport r;
+  r.depth = horizon - 1;
+  r.score = root_score;
+  r.mate = mate_in_moves(root_score);
+  r.time_ms = read_clock_ms() - search_start_ms;
+  r.nodes = nodes + helper_nodes();
+  r.elapsed = elapsed;
+  r.line_length = line_moves(r.line, REPORT_LINE_MAX);
+  protocol.thinking(r);
+}
+
+// The console's message at the deepest iteration of a search on the opponent's time is no
+// line of these protocols.
+void no_message() {}
+
+// The search's poll for the new protocols, in the game's thread: the clock on the engine's
+// own time as in console play, the node limit (of all threads), and, every few
+// milliseconds, the input.
+void poll_for_protocol() {
+  if (pondering == 0) keep_search_clock();
+  if (node_limit != 0 && nodes + helper_nodes() >= node_limit) search_stop = 1;
+  input_counter = static_cast<std::uint8_t>(input_counter + 16);
+  if (input_counter != 0) return;
+  const long long now = read_clock_ms();
+  if (now - last_input_look < INPUT_LOOK_MS) return;
+  last_input_look = now;
+  while (search_stop == 0 && !input_held && input_waiting()) protocol.input();
+}
+
+// True when the moves of `prefix` begin the moves of `game`.
+bool begins_with(const std::vector<chess::Move>& game, const std::vector<chess::Move>& prefix) {
+  if (prefix.size() > game.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (!(game[i] == prefix[i])) return false;
+  return true;
+}
+
+// A new game for the search: what the last one learnt is forgotten, as at the start of a
+// console game; the learning table is that of the new colour's file.
+void start_afresh() {
+  tt_clear();
+  clear_history();
+  for (int k = 0; k < MAX_PLIES; ++k) killer_from[k] = killer_to[k] = 0;
+  for (int s = 0; s < LEARN_SLOTS; ++s) {
+    learn_key[s] = HashKey{0, 0};
+    learn_score[s] = learn_from[s] = learn_to[s] = learn_depth[s] = 0;
+  }
+  read_learn_file();
+  book_tries = 2;
+}
+
+// Keeps the search state when the game goes on from the last search with the same colour
+// (history aged once for every move played since, as between two moves of a console game),
+// and starts afresh otherwise. Then the game becomes the known one.
+void continue_or_start_afresh(const chess::Game& game, int colour, bool ponder) {
+  const bool goes_on = known.valid && known.colour == colour && known.start == game.start() &&
+                       begins_with(game.moves(), known.moves);
+  engine_colour = colour;
+  if (goes_on) {
+    for (size_t i = known.moves.size(); i < game.moves().size(); ++i) age_history();
+  } else {
+    start_afresh();
+  }
+  known.valid = true;
+  known.colour = colour;
+  known.start = game.start();
+  known.moves = game.moves();
+  ponder_game_moves = game.moves();
+  // The reply a ponder search was given is only expected: it is known after the hit.
+  if (ponder && !known.moves.empty()) known.moves.pop_back();
+}
+
+// The engine's clock from the limits: its remaining time, increment and moves to go through
+// its own time rules; a fixed time for the move; or no time limit at all.
+void set_engine_clock(const SearchLimits& limits) {
+  if (limits.move_time_ms > 0) {
+    // The clock is read in steps of a tenth of a second: the search stops within one step
+    // after the cap, so the cap is that step early.
+    const double cap = (limits.move_time_ms > 100 ? limits.move_time_ms - 100 : 0) * 0.001;
+    time_left = limits.move_time_ms * 0.001;
+    time_cap = cap;
+    move_target = cap / 2;
+    iteration_limit = cap;
+  } else if (limits.time_ms >= 0) {
+    time_left = limits.time_ms * 0.001;
+    level_increment = static_cast<decltype(level_increment)>(limits.increment_ms / 1000);
+    if (limits.moves_to_go > 0) {
+      // A moves-per-control period that begins with this move (so no period's time is
+      // added): the time left is shared by the moves to go and one more.
+      incremental = 0;
+      level_moves = limits.moves_to_go < LEVEL_MOVES_MAX ? limits.moves_to_go : LEVEL_MOVES_MAX;
+      const int saved = move_count;
+      move_count = 1;
+      set_time_budget();
+      move_count = saved;
+    } else {
+      incremental = 1;
+      set_time_budget();
+    }
+  } else {
+    time_left = NO_TIME_LIMIT;
+    time_cap = move_target = iteration_limit = NO_TIME_LIMIT;
+  }
+}
+
+// After an infinite or ponder search that ended by itself: the answer waits for the word
+// that releases it.
+void wait_for_release() {
+  while (!released) protocol.input();
+}
+
+}  // namespace
+
+void set_search_protocol(const SearchProtocol& p) { protocol = p; }
+
+bool search_running() { return running; }
+
+void stop_search() {
+  if (!running) return;
+  if (in_think) search_stop = 1;
+  released = true;
+}
+
+void ponder_hit() {
+  if (!running || !waiting_ponder) return;
+  waiting_ponder = false;
+  known.moves = ponder_game_moves;
+  released = true;
+  if (!in_think) return;
+  // As a ponder hit in console play: the search goes on on the engine's own clock, at once
+  // ended when it has already thought longer than the move's target.
+  pondering = 0;
+  const long long now = read_clock_ms();
+  if ((now - clock_mark) / 1000 > move_target && ponder_enabled == 1) search_stop = 1;
+  clock_mark = now;
+  elapsed = 0;
+}
+
+void hold_search_input() {
+  if (!running) return;
+  input_held = true;
+  if (!released) stop_search();
+}
+
+void new_search_game() { known.valid = false; }
+
+void clear_search_table() { tt_clear(); }
+
+int mate_in_moves(int score) {
+  if (score > 8000) {
+    // The enemy king is taken at ply p: the engine's moves at plies 1, 3, ..., p - 2.
+    const int p = (10000 - score) / 7;
+    return p / 2 > 1 ? p / 2 : 1;
+  }
+  if (score < -8000) {
+    // The engine's king is taken at ply p: the opponent's mating move was at ply p - 2.
+    const int p = (score + 20000) / 7;
+    return (p - 1) / 2 > 1 ? -((p - 1) / 2) : -1;
+  }
+  return 0;
+}
+
+SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
+  SearchAnswer answer;
+  const chess::Position& pos = game.position();
+  const int colour = pos.side == chess::WHITE ? 1 : 2;
+  running = true;
+  search_start_ms = read_clock_ms();
+  searched = &game;
+  const bool endless = limits.infinite || (limits.time_ms < 0 && limits.move_time_ms <= 0 &&
+                                           limits.depth <= 0 && limits.nodes <= 0);
+  released = !limits.ponder && !endless;
+  waiting_ponder = limits.ponder;
+  input_held = false;
+
+  // 1. The search state of this game and colour, the engine's board from the real position.
+  continue_or_start_afresh(game, colour, limits.ponder);
+  move_count = pos.fullmove < 1 ? 1 : pos.fullmove > 511 ? 511 : pos.fullmove;
+  searched_colour = pos.side;
+  chess::load_engine_view(game, pos.side);
+  const int game_book_tries = book_tries;
+  if (!search_uses_book) book_tries = 0;
+
+  // 2. Nothing to search: no legal move.
+  if (!chess::has_legal_move(pos)) {
+    wait_for_release();
+    running = false;
+    searched = nullptr;
+    return answer;
+  }
+
+  // 3. Limits: the clock, the depth, the nodes; pondering and infinite searches run on
+  // the opponent's time, where no time rule applies.
+  set_engine_clock(limits);
+  depth_limit =
+      limits.depth > 0 && limits.depth < MAX_SEARCH_DEPTH ? limits.depth : MAX_SEARCH_DEPTH;
+  node_limit = limits.nodes > 0 ? limits.nodes : 0;
+  pondering = limits.ponder || endless ? 1 : 0;
+  predicting = 0;
+  pv_from[1][0] = 0;  // no line of an earlier search is taken for this one's
+
+  // 4. The thinking driver, with the protocol's poll and printer.
+  auto* const saved_poll = protocol_poll;
+  auto* const saved_report = report_iteration;
+  auto* const saved_limit_message = report_depth_limit;
+  protocol_poll = poll_for_protocol;
+  if (protocol.thinking != nullptr) report_iteration = report_to_protocol;
+  report_depth_limit = no_message;
+  in_think = true;
+  last_input_look = 0;
+  think();
+  in_think = false;
+  protocol_poll = saved_poll;
+  report_iteration = saved_report;
+  report_depth_limit = saved_limit_message;
+  pondering = 0;
+  depth_limit = MAX_SEARCH_DEPTH;
+  node_limit = 0;
+  if (!search_uses_book) book_tries = game_book_tries;
+  // The learning file is saved as after an engine move of a console game.
+  if (learning_window_open()) write_learn_file();
+
+  // 5. An infinite or ponder search answers only when told.
+  wait_for_release();
+
+  // 6. The move and the expected reply as real moves. The engine's move rules leave out en
+  // passant: where it found no move, the answer is the first legal one.
+  answer.has_move = real_move(pos, best_from, best_to, answer.best);
+  if (!answer.has_move) {
+    answer.best = chess::legal_moves(pos)[0];
+    answer.has_move = true;
+  } else if (pv_from[1][0] == best_from && pv_to[1][0] == best_to && pv_from[1][1] != 0) {
+    chess::Position after = pos;
+    chess::make_move(after, answer.best);
+    answer.has_ponder = real_move(after, pv_from[1][1], pv_to[1][1], answer.ponder);
+  }
+  running = false;
+  searched = nullptr;
+  return answer;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,102 @@
+// The search of a real game for its side to move, shared by the protocols that keep the game
+// as a chess::Game (UCI, protocol 2). It loads the engine's internal board for the colour to
+// move, keeps or clears what the last search learnt, turns the protocol's limits into the
+// engine's own clock, runs the thinking driver, and gives back the chosen move and the
+// expected reply as real moves.
+//
+// Usage:
+//   set_search_protocol({print_my_line, read_my_input});  // once
+//   SearchLimits limits;                 // as made: search until stop_search()
+//   limits.time_ms = 60000;              // the engine's clock, its increment, moves to go
+//   limits.increment_ms = 1000;
+//   SearchAnswer a = search_game(game, limits);
+//   if (!a.has_move) puts("no legal move");
+//   else printf("%s", chess::move_text(a.best).c_str());   // a.has_ponder: a.ponder too
+//   new_search_game();                   // "ucinewgame" / "new": the next search is afresh
+//
+// While search_game runs, the protocol's input routine is called whenever a line waits (at
+// most every few milliseconds); it reads one line and may call stop_search(),
+// ponder_hit() or answer the front end at once. After an infinite or ponder search has
+// ended by itself, search_game keeps calling it (then it may wait for the line) until
+// stop_search() or ponder_hit() releases the answer. It must not change the game searched:
+// a command that does is kept until search_game has returned (hold_search_input()).
+#pragma once
+
+#include "chess/game.h"
+#include "chess/position.h"
+
+namespace tolvane {
+
+// What to search for: any mix of the fields; as made, no limit at all (an infinite search,
+// as with `infinite`). Times in milliseconds.
+struct SearchLimits {
+  long long time_ms = -1;      // the engine's remaining time; -1 = no clock
+  long long increment_ms = 0;  // the engine's increment per move
+  int moves_to_go = 0;         // moves until the next time control; 0 = none
+  long long move_time_ms = 0;  // a fixed time for this move; 0 = none
+  int depth = 0;               // deepest iteration (1 = the first); 0 = no limit
+  long long nodes = 0;         // stop after this many nodes (of all threads); 0 = no limit
+  bool infinite = false;       // until stop_search(), whatever else is given
+  bool ponder = false;         // on the opponent's time: until stop_search() or ponder_hit(),
+                               // then on the clock above
+};
+
+// The search's answer.
+struct SearchAnswer {
+  bool has_move = false;    // false: the side to move has no legal move
+  chess::Move best;         // the move to play
+  bool has_ponder = false;  // an expected reply is known
+  chess::Move ponder;       // the reply expected after best
+};
+
+constexpr int REPORT_LINE_MAX = 64;
+
+// One completed iteration, for the protocol's thinking line.
+struct ThinkingReport {
+  int depth = 0;          // iteration, 1 for the first
+  int score = 0;          // in the engine's units (a pawn is 105), for the side to move
+  int mate = 0;           // 0, or moves to mate: > 0 the side to move mates, < 0 it is mated
+  long long time_ms = 0;  // since the search began
+  long long nodes = 0;    // nodes searched
+  double elapsed = 0;     // the engine's own search clock, seconds
+  chess::Move line[REPORT_LINE_MAX];  // the principal line as far as it is legal
+  int line_length = 0;
+};
+
+// How a protocol takes part in the search. `thinking` is called after each completed
+// iteration (nullptr: the console's own thinking line); `input` reads and handles one line.
+struct SearchProtocol {
+  void (*thinking)(const ThinkingReport&) = nullptr;
+  void (*input)() = nullptr;
+};
+void set_search_protocol(const SearchProtocol& protocol);
+
+// The named book ("tolvbook.w" / "tolvbook.b") is played from while in book.
+inline bool search_uses_book = true;
+
+// Searches the side to move of the game within the limits.
+SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits);
+
+// From the protocol's input routine during search_game: ends the search (its best move so
+// far is the answer), or turns a ponder search into the search on the engine's own clock.
+void stop_search();
+void ponder_hit();
+// From the input routine, when it keeps a command for after the search (a new position, a
+// new search): a search that ends by itself reads no more input until it has answered, as
+// the command waits its turn; an infinite or ponder search, which ends only when told, is
+// stopped.
+void hold_search_input();
+// True while search_game runs.
+bool search_running();
+
+// The next search starts afresh: table, history, killers and learning of the last game are
+// forgotten (the learning file is read again).
+void new_search_game();
+// Empties the transposition table.
+void clear_search_table();
+
+// Moves to mate of an engine score: > 0 the engine mates in that many moves, < 0 it is
+// mated, 0 for a score that is no mate.
+int mate_in_moves(int score);
+
+}  // namespace tolvane

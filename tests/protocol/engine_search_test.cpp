@@ -1,0 +1,93 @@
+#include "protocol/engine_search.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "chess/movegen.h"
+#include "platform/console_input.h"
+#include "support/run_program.h"
+
+namespace tolvane {
+namespace {
+
+// The engine's mate scores: the enemy king taken at ply p scores 10000 - 7p, the engine's
+// own at ply p scores 7p - 20000; the root is ply 1 and the engine moves at odd plies.
+TEST(EngineSearch, MateScoresCountTheEnginesMoves) {
+  const int cases[][2] = {{10000 - 7 * 3, 1},  {10000 - 7 * 5, 2},  {10000 - 7 * 11, 5},
+                          {7 * 4 - 20000, -1}, {7 * 6 - 20000, -2}, {7 * 12 - 20000, -5},
+                          {8000, 0},           {-8000, 0},          {350, 0}};
+  for (const auto& c : cases) EXPECT_EQ(mate_in_moves(c[0]), c[1]) << c[0];
+}
+
+// What the searches below reported, iteration by iteration.
+std::vector<ThinkingReport> reports;
+void keep_report(const ThinkingReport& r) { reports.push_back(r); }
+void no_input() {}
+
+// Every line reported is legal from the searched position.
+void expect_legal_lines(const chess::Position& start) {
+  for (const ThinkingReport& r : reports) {
+    chess::Position pos = start;
+    for (int i = 0; i < r.line_length; ++i) {
+      ASSERT_TRUE(chess::legal_moves(pos).contains(r.line[i])) << "depth " << r.depth;
+      chess::make_move(pos, r.line[i]);
+    }
+  }
+}
+
+// The side to move of a real game is searched, for either colour, to the depth asked, and
+// answered with a legal move and a legal expected reply.
+TEST(EngineSearch, SearchesTheSideToMoveToTheDepthAsked) {
+  // The learning files of these early moves are written in a directory of the test's own.
+  char home[4096];
+  ASSERT_NE(getcwd(home, sizeof home), nullptr);
+  ASSERT_EQ(chdir(testing::make_temp_dir().c_str()), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);  // an input with nothing in it
+  use_input_fd(fds[0]);
+  set_search_protocol({keep_report, no_input});
+  for (const char* moves : {"", "e2e4", "e2e4 c7c5 g1f3"}) {
+    SCOPED_TRACE(moves);
+    chess::Game game;
+    std::string text = moves;
+    for (size_t at = 0; at < text.size(); at += 5)
+      ASSERT_EQ(game.play_text(text.substr(at, 4)), "");
+    reports.clear();
+    new_search_game();
+    SearchLimits limits;
+    limits.depth = 4;
+    const SearchAnswer a = search_game(game, limits);
+    ASSERT_TRUE(a.has_move);
+    const chess::MoveList legal = chess::legal_moves(game.position());
+    EXPECT_TRUE(legal.contains(a.best));
+    if (a.has_ponder) {
+      chess::Position after = game.position();
+      chess::make_move(after, a.best);
+      EXPECT_TRUE(chess::legal_moves(after).contains(a.ponder));
+    }
+    ASSERT_EQ(reports.size(), 4u);
+    for (size_t i = 0; i < reports.size(); ++i)
+      EXPECT_EQ(reports[i].depth, static_cast<int>(i) + 1);
+    EXPECT_TRUE(reports.back().line_length > 0 && reports.back().line[0] == a.best);
+    expect_legal_lines(game.position());
+  }
+  // No legal move: no answer and no search.
+  chess::Game mated;
+  ASSERT_EQ(mated.set_position("R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1"), "");
+  reports.clear();
+  SearchLimits limits;
+  limits.depth = 3;
+  EXPECT_FALSE(search_game(mated, limits).has_move);
+  EXPECT_TRUE(reports.empty());
+  set_search_protocol({});
+  close(fds[1]);
+  close(fds[0]);
+  use_input_fd(0);
+  ASSERT_EQ(chdir(home), 0);
+}
+
+}  // namespace
+}  // namespace tolvane
