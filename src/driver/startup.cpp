@@ -18,6 +18,7 @@
 #include "protocol/game_record.h"
 #include "protocol/ponder_input.h"
 #include "protocol/time_budget.h"
+#include "protocol/uci/uci_loop.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 
@@ -74,6 +75,14 @@ int program_main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   init_console_input();
   install_ponder_poll();
+  // The first line chooses the protocol: a front end that opens with "uci" is spoken to in
+  // UCI until the process ends, and the console's start of a game (with its messages) is
+  // never run. Any other first line stays in the input for the pregame loop.
+  char first[LINE_SIZE];
+  if (peek_line(first) && is_uci_line(first)) {
+    read_line(first);
+    uci_loop();
+  }
   // 5. The restart point: every new game begins here.
   for (;;) {
     try {

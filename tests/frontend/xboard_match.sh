@@ -3,29 +3,35 @@
 # (xboard's no-person mode on a virtual X server), then reads xboard's log and fails if it
 # shows an illegal move, a crash, a stalled engine, a time loss or a false claim by tolvane,
 # or if the two games did not both end with a result.
-#   tests/frontend/xboard_match.sh [--protocol2] PATH_TO_TOLVANE [BOOK_DIR]
+#   tests/frontend/xboard_match.sh [--protocol2|--uci] PATH_TO_TOLVANE [BOOK_DIR]
 # By default the engine is declared a protocol-1 engine and does not ponder. With --protocol2
 # xboard finds the protocol by itself ("protover"), both engines ponder, and the second game
-# starts from a position that xboard sets up from a FEN. With BOOK_DIR the engine plays from
-# the opening book found there.
+# starts from a position that xboard sets up from a FEN. With --uci the engine speaks UCI to
+# polyglot, which presents it to xboard; both engines ponder ("go ponder", "ponderhit",
+# "stop"), and polyglot's log of the UCI conversation is checked as well: no line of the
+# engine that is not UCI, no fault found by polyglot. With BOOK_DIR the engine plays from the
+# opening book found there.
 set -euo pipefail
 protocol=1
 if [ "${1:-}" = --protocol2 ]; then protocol=2; shift; fi
-engine=$(readlink -f "${1:?usage: xboard_match.sh [--protocol2] PATH_TO_TOLVANE [BOOK_DIR]}")
+if [ "${1:-}" = --uci ]; then protocol=uci; shift; fi
+engine=$(readlink -f "${1:?usage: xboard_match.sh [--protocol2|--uci] PATH_TO_TOLVANE [BOOK_DIR]}")
 book_dir=${2:-}
 say() { echo "xboard_match (protocol $protocol): $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
 
-# xboard, fairymax and xvfb-run come from Debian's packages.
+# xboard, fairymax, polyglot and xvfb-run come from Debian's packages.
 export PATH="$PATH:/usr/games"
 if ! command -v xboard >/dev/null || ! command -v fairymax >/dev/null ||
+   ! command -v polyglot >/dev/null ||
    ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
-  say "installing xboard, fairymax and xvfb from Debian's packages"
+  say "installing xboard, fairymax, polyglot and xvfb from Debian's packages"
   if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-           --no-install-recommends xboard fairymax xvfb xauth; } >/tmp/xboard_match_apt.log 2>&1
+           --no-install-recommends xboard fairymax polyglot xvfb xauth; } \
+       >/tmp/xboard_match_apt.log 2>&1
   then
     tail -5 /tmp/xboard_match_apt.log >&2 || true
-    say "CANNOT INSTALL xboard / fairymax / xvfb: the match against a real front end was NOT played"
+    say "CANNOT INSTALL xboard / fairymax / polyglot / xvfb: the match against a real front end was NOT played"
     exit 0
   fi
 fi
@@ -41,7 +47,8 @@ cleanup() {
   # XBOARD_MATCH_KEEP=DIR keeps xboard's log, its output and the games there.
   if [ -n "${XBOARD_MATCH_KEEP:-}" ]; then
     mkdir -p "$XBOARD_MATCH_KEEP"
-    cp "$work"/xboard.debug "$work"/xboard.out "$work"/games.pgn "$XBOARD_MATCH_KEEP"/ 2>/dev/null || true
+    cp "$work"/xboard.debug "$work"/xboard.out "$work"/games.pgn "$work"/polyglot.log \
+      "$XBOARD_MATCH_KEEP"/ 2>/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -57,8 +64,16 @@ if [ -n "$book_dir" ]; then cp "$book_dir/tolvbook.w" "$book_dir/tolvbook.b" "$w
 # next position for each game), which xboard sends with "setboard". xboard itself does not
 # quit after a match in this mode, so the script waits for the final score line and then
 # ends it.
+# In UCI, polyglot starts the engine in its directory (-ed) and logs the conversation; its
+# settings directory is kept inside the work directory.
+first=("$engine" -fd "$work/engine")
 if [ "$protocol" = 1 ]; then
   protocol_options=(-firstProtocolVersion 1 -xponder)
+elif [ "$protocol" = uci ]; then
+  export HOME="$work/home"
+  mkdir "$HOME"
+  first=("polyglot -noini -ec $engine -ed $work/engine -log true -lf $work/polyglot.log" -fd "$work")
+  protocol_options=(-ponder)
 else
   cat >"$work/positions.fen" <<'FEN'
 rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1
@@ -68,7 +83,7 @@ FEN
 fi
 cd "$work"
 setsid xvfb-run -a xboard -noGUI -mg 2 -tc 0:20 -inc 0.1 \
-  -fcp "$engine" -fd "$work/engine" "${protocol_options[@]}" \
+  -fcp "${first[@]}" "${protocol_options[@]}" \
   -scp fairymax -sd "$work" \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 150 \
   -debug -nameOfDebugFile "$work/xboard.debug" -sgf "$work/games.pgn" \
@@ -82,7 +97,11 @@ for ((t = 0; t < limit; t++)); do
   sleep 1
 done
 sleep 1
-cleanup_log() { sed -n '1,40p' "$work/xboard.out" >&2; tail -40 "$work/xboard.debug" >&2 || true; }
+cleanup_log() {
+  sed -n '1,40p' "$work/xboard.out" >&2
+  tail -40 "$work/xboard.debug" >&2 || true
+  tail -40 "$work/polyglot.log" >&2 2>/dev/null || true
+}
 grep -q 'final score' "$work/xboard.out" ||
   { cleanup_log; fail "the match did not finish within $limit seconds (a stalled engine)"; }
 say "$(grep 'final score' "$work/xboard.out" | head -1)"
@@ -123,6 +142,27 @@ results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$work/games.pgn" || tru
 [ "$results" -eq 2 ] || { cat "$work/games.pgn" >&2; fail "expected 2 finished games, found $results"; }
 if [ "$protocol" = 1 ]; then
   moves=$(grep -cE '^[0-9]+ <first : [0-9]+\. \.\.\. [a-h][1-8][a-h][1-8]' "$log" || true)
+elif [ "$protocol" = uci ]; then
+  # polyglot found no fault of the engine (a dead engine, a move it cannot play), every line
+  # the engine wrote is UCI (nothing of console play reaches the front end, and polyglot
+  # reads the engine's error stream too), and the engine pondered.
+  # The log is read up to the end of the match, when xboard ends polyglot and the engine.
+  [ -s "$work/polyglot.log" ] || fail "polyglot wrote no log"
+  pg=$(sed '/POLYGLOT \*\*\* \(QUIT\|SIGTERM\)/,$d' "$work/polyglot.log")
+  check "polyglot found a fault of tolvane" \
+    'engine.*(exited|terminated|died)|illegal|broken pipe|EOF|ERROR' \
+    "$(grep -v 'Engine->Adapter: info' <<<"$pg")"
+  engine_lines=$(sed -nE 's/^[0-9.]+ *Engine->Adapter: //p' <<<"$pg")
+  [ -n "$engine_lines" ] || fail "polyglot's log holds no line of tolvane"
+  uci_line='id (name|author) .+|option name .+|uciok|readyok|info .+|bestmove 0000'
+  uci_line+='|bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?'
+  stray=$(grep -vxE "$uci_line" <<<"$engine_lines" | head -5 || true)
+  [ -z "$stray" ] || { echo "$stray" >&2; fail "a line of tolvane that is not UCI"; }
+  ponders=$(grep -cE 'Adapter->Engine: go .*ponder' <<<"$pg" || true)
+  hits=$(grep -cE 'Adapter->Engine: ponderhit' <<<"$pg" || true)
+  [ "$ponders" -gt 0 ] || fail "polyglot sent no ponder search"
+  say "polyglot sent $ponders ponder searches, $hits of them hit"
+  moves=$(grep -cE '^[0-9]+ <first : move [a-h][1-8][a-h][1-8]' "$log" || true)
 else
   # The feature answer came at once (xboard did not fall back to protocol 1 after waiting),
   # the engine pondered, the second game was set up from the FEN, and the engine refused

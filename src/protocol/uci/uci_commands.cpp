@@ -1,0 +1,125 @@
+#include "protocol/uci/uci_commands.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "chess/fen.h"
+
+namespace tolvane {
+
+namespace {
+
+// A whole non-negative or negative number; false when the word is not one.
+bool read_number(std::string_view word, long long& value) {
+  const char* first = word.data();
+  const char* last = word.data() + word.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last && first != last;
+}
+
+// The words of w from index `from` to `to` (exclusive) joined by single blanks.
+std::string joined(const std::vector<std::string_view>& w, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to; ++i) {
+    if (i > from) text += ' ';
+    text += w[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string_view> uci_words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    const size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string read_position(const std::vector<std::string_view>& w, chess::Game& game) {
+  size_t moves = 1;
+  while (moves < w.size() && w[moves] != "moves") ++moves;
+  chess::Game next;
+  if (w.size() > 1 && w[1] == "startpos") {
+    // The start position: words before "moves" have nothing to say.
+  } else if (w.size() > 1 && w[1] == "fen") {
+    if (moves == 2) return "position fen: no position given";
+    const std::string error = next.set_position(joined(w, 2, moves));
+    if (!error.empty()) return "position fen refused: " + error;
+  } else {
+    return "position: expected startpos or fen";
+  }
+  for (size_t i = moves + 1; i < w.size(); ++i) {
+    const std::string error = next.play_text(w[i]);
+    if (!error.empty()) {
+      game = next;
+      return "move " + std::string(w[i]) + " not played: " + error;
+    }
+  }
+  game = next;
+  return "";
+}
+
+SearchLimits read_go(const std::vector<std::string_view>& w, chess::Color side) {
+  SearchLimits limits;
+  const bool white = side == chess::WHITE;
+  for (size_t i = 1; i < w.size(); ++i) {
+    const std::string_view key = w[i];
+    if (key == "infinite") {
+      limits.infinite = true;
+      continue;
+    }
+    if (key == "ponder") {
+      limits.ponder = true;
+      continue;
+    }
+    long long n = 0;
+    if (i + 1 >= w.size() || !read_number(w[i + 1], n)) continue;
+    ++i;
+    const long long time = n < 0 ? 0 : n;
+    if (key == (white ? "wtime" : "btime")) {
+      limits.time_ms = time;
+    } else if (key == (white ? "winc" : "binc")) {
+      limits.increment_ms = time;
+    } else if (key == "movestogo") {
+      limits.moves_to_go = n > 0 && n < 100000 ? static_cast<int>(n) : 0;
+    } else if (key == "movetime") {
+      limits.move_time_ms = time;
+      if (limits.move_time_ms == 0) limits.move_time_ms = 1;
+    } else if (key == "depth") {
+      limits.depth = n > 0 && n < 1000 ? static_cast<int>(n) : (n >= 1000 ? 1000 : 1);
+    } else if (key == "nodes") {
+      limits.nodes = n > 0 ? n : 1;
+    } else if (key != "wtime" && key != "btime" && key != "winc" && key != "binc") {
+      --i;  // an unknown word: its neighbour may be a keyword of its own
+    }
+  }
+  return limits;
+}
+
+bool read_setoption(const std::vector<std::string_view>& w, UciSetting& setting) {
+  if (w.size() < 3 || w[1] != "name") return false;
+  size_t value = 2;
+  while (value < w.size() && w[value] != "value") ++value;
+  if (value == 2) return false;
+  setting.name = joined(w, 2, value);
+  setting.value = value < w.size() ? joined(w, value + 1, w.size()) : "";
+  return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,44 @@
+// Reading the UCI commands that carry arguments: "position", "go" and "setoption", and the
+// words of a line. Nothing here prints or searches.
+//
+// Usage:
+//   std::vector<std::string_view> w = uci_words(line);   // views into line
+//   std::string message = read_position(w, game);       // "" or what was refused
+//   SearchLimits limits = read_go(w, game.position().side);
+//   UciSetting s; if (read_setoption(w, s)) { /* s.name, s.value */ }
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chess/game.h"
+#include "chess/position.h"
+#include "protocol/engine_search.h"
+
+namespace tolvane {
+
+// The blank-separated words of a line (views into it).
+std::vector<std::string_view> uci_words(std::string_view line);
+
+// "position startpos|fen FEN [moves M ...]" (w[0] is "position"). A position that cannot be
+// read leaves the game as it was; otherwise the game becomes it with the moves applied up
+// to the first that is not legal. Returns "" when all was taken, else the fault.
+std::string read_position(const std::vector<std::string_view>& w, chess::Game& game);
+
+// "go ..." (w[0] is "go") for the side to move: that side's clock and increment, moves to
+// go, move time, depth, nodes, infinite, ponder. A keyword whose number is missing or
+// unreadable is left out; negative times count as 0.
+SearchLimits read_go(const std::vector<std::string_view>& w, chess::Color side);
+
+// "setoption name NAME [value VALUE]": the name and value, each of one or more words.
+struct UciSetting {
+  std::string name;
+  std::string value;
+};
+bool read_setoption(const std::vector<std::string_view>& w, UciSetting& setting);
+
+// Case-insensitive equality, as option names and check values are compared.
+bool same_text(std::string_view a, std::string_view b);
+
+}  // namespace tolvane

@@ -1,0 +1,237 @@
+#include "protocol/uci/uci_loop.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/setup.h"
+#include "board/shared_tables.h"
+#include "book/learn.h"
+#include "chess/fen.h"
+#include "chess/game.h"
+#include "core/state.h"
+#include "core/version.h"
+#include "platform/console_input.h"
+#include "protocol/engine_search.h"
+#include "protocol/uci/uci_commands.h"
+#include "protocol/uci/uci_output.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr int UCI_LINE_SIZE = 1 << 16;  // longest line read whole: a game of thousands of moves
+
+char idle_line[UCI_LINE_SIZE];     // the line the loop handles between searches
+char search_line[UCI_LINE_SIZE];   // the line read during a search
+char pending_line[UCI_LINE_SIZE];  // a command that came during a search, for after it
+bool has_pending = false;
+bool debug_mode = false;  // "debug on": the loop says what it understood
+chess::Game game;         // the position of the last "position" command
+
+void say(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
+
+// --- Options. A check takes "true" or "false"; a button takes no value.
+
+bool read_check(std::string_view value, int& flag) {
+  if (same_text(value, "true"))
+    flag = 1;
+  else if (same_text(value, "false"))
+    flag = 0;
+  else
+    return false;
+  return true;
+}
+
+bool set_ponder(std::string_view value) { return read_check(value, ponder_enabled); }
+
+bool set_own_book(std::string_view value) {
+  int flag = search_uses_book ? 1 : 0;
+  if (!read_check(value, flag)) return false;
+  search_uses_book = flag != 0;
+  return true;
+}
+
+bool clear_hash(std::string_view) {
+  clear_search_table();
+  return true;
+}
+
+struct UciOption {
+  const char* name;         // as offered; the front end's spelling is compared without case
+  const char* declaration;  // the rest of the "option name NAME" line
+  bool (*set)(std::string_view value);  // false when the value is not one the option takes
+};
+
+const UciOption OPTIONS[] = {
+    // Ponder: the front end may send "go ponder". When a ponder hit comes after the search
+    // has thought longer than the move's target, it stops at once only with Ponder on, as
+    // with "hard" in console play.
+    {"Ponder", "type check default true", set_ponder},
+    // OwnBook: play from the named book tolvbook.w / tolvbook.b of the working directory.
+    {"OwnBook", "type check default true", set_own_book},
+    {"Clear Hash", "type button", clear_hash},
+    // Further options (the number of search threads) are added here.
+};
+
+void print_identity() {
+  std::printf("id name %s\nid author Tolvane developers\n", ENGINE_NAME);
+  for (const UciOption& o : OPTIONS) std::printf("option name %s %s\n", o.name, o.declaration);
+  std::printf("uciok\n");
+}
+
+void set_option(const std::vector<std::string_view>& w) {
+  UciSetting setting;
+  if (!read_setoption(w, setting)) {
+    say("setoption: expected setoption name NAME [value VALUE]");
+    return;
+  }
+  for (const UciOption& o : OPTIONS) {
+    if (!same_text(setting.name, o.name)) continue;
+    if (!o.set(setting.value))
+      say("option " + setting.name + ": value " + setting.value + " refused");
+    return;
+  }
+  say("no option " + setting.name);
+}
+
+// --- Commands.
+
+constexpr const char* COMMANDS[] = {"uci",      "debug",      "isready",  "setoption",
+                                    "register", "ucinewgame", "position", "go",
+                                    "stop",     "ponderhit",  "quit"};
+
+// The words of a line from its first command word on (an unknown word before it is
+// skipped, as UCI asks); empty when the line holds no command.
+std::vector<std::string_view> command_words(const char* line) {
+  std::vector<std::string_view> w = uci_words(line);
+  for (size_t i = 0; i < w.size(); ++i)
+    for (const char* c : COMMANDS)
+      if (w[i] == c)
+        return std::vector<std::string_view>(w.begin() + static_cast<long>(i), w.end());
+  return {};
+}
+
+void set_debug(const std::vector<std::string_view>& w) {
+  if (w.size() > 1 && w[1] == "on") debug_mode = true;
+  if (w.size() > 1 && w[1] == "off") debug_mode = false;
+}
+
+void print_thinking(const ThinkingReport& r) {
+  char text[INFO_LINE_SIZE];
+  uci_info_line(r, text);
+  std::printf("%s\n", text);
+}
+
+// Reads a line whole into `line`; the end of input ends the process. A line too long for the
+// buffer is refused (false).
+bool read_whole_line(char* line) {
+  const long length = read_line_sized(line, UCI_LINE_SIZE);
+  if (length < 0) end_process();
+  if (length >= UCI_LINE_SIZE) {
+    say("line of " + std::to_string(length) + " characters ignored: too long");
+    return false;
+  }
+  return true;
+}
+
+// The input routine of a search: one line. isready is answered at once; stop, ponderhit and
+// quit act on the search; a command that needs the search to be over (a new position, a new
+// search, an option) is kept for after its answer, and the input waits with it.
+void search_input() {
+  if (!read_whole_line(search_line)) return;
+  const std::vector<std::string_view> w = command_words(search_line);
+  if (w.empty()) return;
+  if (w[0] == "isready") {
+    std::printf("readyok\n");
+  } else if (w[0] == "stop") {
+    stop_search();
+  } else if (w[0] == "ponderhit") {
+    ponder_hit();
+  } else if (w[0] == "quit") {
+    end_process();
+  } else if (w[0] == "debug") {
+    set_debug(w);
+  } else if (w[0] != "register") {
+    std::memcpy(pending_line, search_line, sizeof pending_line);
+    has_pending = true;
+    hold_search_input();
+  }
+}
+
+void go(const std::vector<std::string_view>& w) {
+  const SearchLimits limits = read_go(w, game.position().side);
+  if (debug_mode) {
+    say("go: time " + std::to_string(limits.time_ms) + " increment " +
+        std::to_string(limits.increment_ms) + " movestogo " + std::to_string(limits.moves_to_go) +
+        " movetime " + std::to_string(limits.move_time_ms) + " depth " +
+        std::to_string(limits.depth) + " nodes " + std::to_string(limits.nodes) +
+        (limits.infinite ? " infinite" : "") + (limits.ponder ? " ponder" : ""));
+  }
+  const SearchAnswer answer = search_game(game, limits);
+  std::printf("%s\n", uci_bestmove_line(answer).c_str());
+}
+
+void handle(const char* line) {
+  const std::vector<std::string_view> w = command_words(line);
+  if (w.empty()) return;
+  const std::string_view c = w[0];
+  if (c == "uci") {
+    print_identity();
+  } else if (c == "isready") {
+    std::printf("readyok\n");
+  } else if (c == "ucinewgame") {
+    new_search_game();
+    game = chess::Game();
+  } else if (c == "position") {
+    const std::string fault = read_position(w, game);
+    if (!fault.empty()) say(fault);
+    if (debug_mode) say("position " + chess::write_fen(game.position()));
+  } else if (c == "go") {
+    go(w);
+  } else if (c == "setoption") {
+    set_option(w);
+  } else if (c == "debug") {
+    set_debug(w);
+  } else if (c == "quit") {
+    end_process();
+  }
+  // "stop" and "ponderhit" without a search, and "register", have nothing to do.
+}
+
+// Where the learning files' messages go in UCI: to the front end as info strings, since
+// front ends may read the error stream as the engine's output.
+void learn_message_as_info(const char* text) { std::printf("info string %s", text); }
+
+}  // namespace
+
+bool is_uci_line(const char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  if (std::strncmp(line, "uci", 3) != 0) return false;
+  for (line += 3; *line == ' ' || *line == '\t';) ++line;
+  return *line == '\0';
+}
+
+void uci_loop() {
+  // The tables a search needs, as at the start of a console game; the search state and
+  // the learning table start with the first search.
+  fill_game_tables();
+  setup_board();
+  init_attack_tables();
+  learn_message = learn_message_as_info;
+  set_search_protocol({print_thinking, search_input});
+  print_identity();
+  for (;;) {
+    if (has_pending) {
+      has_pending = false;
+      std::memcpy(idle_line, pending_line, sizeof idle_line);
+    } else if (!read_whole_line(idle_line)) {
+      continue;
+    }
+    handle(idle_line);
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,26 @@
+// The lines the UCI loop prints: the thinking line of an iteration, the answer of a search,
+// and the score in the front end's units.
+#pragma once
+
+#include <string>
+
+#include "protocol/engine_search.h"
+
+namespace tolvane {
+
+// Centipawns of an engine score (a pawn is 105 of the engine's units), rounded to the
+// nearest, halves away from zero.
+int centipawns(int score);
+
+// Room for the longest thinking line: the fields and REPORT_LINE_MAX moves of 6 characters.
+constexpr int INFO_LINE_SIZE = 160 + 6 * REPORT_LINE_MAX;
+
+// "info depth D score cp S|mate N time MS nodes N nps R pv M ..." (no "pv" when the line is
+// empty) into text, INFO_LINE_SIZE characters: it is printed from inside the search, so it
+// is made without allocating.
+void uci_info_line(const ThinkingReport& r, char* text);
+
+// "bestmove M [ponder P]", or "bestmove 0000" with no legal move.
+std::string uci_bestmove_line(const SearchAnswer& a);
+
+}  // namespace tolvane

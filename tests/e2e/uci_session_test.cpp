@@ -1,0 +1,476 @@
+// Whole-program UCI sessions: the built engine is spoken to line by line, as a UCI front end
+// does, and every move it answers is checked against the rules of chess.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chess/fen.h"
+#include "chess/game.h"
+#include "chess/move_text.h"
+#include "chess/movegen.h"
+#include "support/run_program.h"
+
+namespace tolvane {
+namespace {
+
+using testing::Conversation;
+
+constexpr double WAIT = 60;  // seconds: generous, for the sanitizer build on a loaded machine
+
+const std::regex INFO_LINE(
+    R"(info depth \d+ score (cp -?\d+|mate -?\d+) time \d+ nodes \d+ nps \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+)");
+const std::regex UCI_LINE(
+    R"((id (name|author) .+|option name .+|uciok|readyok|info .+|bestmove ([a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?|0000)))");
+
+// Starts the engine and completes the opening exchange.
+void handshake(Conversation& e) {
+  e.send("uci");
+  ASSERT_FALSE(e.expect("uciok", WAIT).empty());
+}
+
+bool is_bestmove(const std::string& line) { return line.rfind("bestmove ", 0) == 0; }
+
+// Every line the engine printed is a UCI line, and every info line with a pv is well formed.
+void expect_only_uci(const Conversation& e) {
+  for (const std::string& line : e.lines()) {
+    EXPECT_TRUE(std::regex_match(line, UCI_LINE)) << "not UCI: " << line;
+    if (line.rfind("info depth", 0) == 0 && line.find(" pv ") != std::string::npos) {
+      EXPECT_TRUE(std::regex_match(line, INFO_LINE)) << line;
+    }
+  }
+}
+
+// The words of a line.
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Plays a sequence of move texts on a copy of the game; false at the first one not legal.
+bool legal_sequence(chess::Game game, const std::vector<std::string>& moves, size_t first = 0) {
+  for (size_t i = first; i < moves.size(); ++i)
+    if (!game.play_text(moves[i]).empty()) return false;
+  return true;
+}
+
+// Checks a "bestmove M [ponder P]" answer against the game: M legal, P legal after M. Returns M.
+std::string expect_legal_answer(const chess::Game& game, const std::string& answer) {
+  const auto w = words(answer);
+  EXPECT_TRUE(w.size() == 2 || (w.size() == 4 && w[2] == "ponder")) << answer;
+  if (w.size() < 2) return "";
+  std::vector<std::string> moves = {w[1]};
+  if (w.size() == 4) moves.push_back(w[3]);
+  EXPECT_TRUE(legal_sequence(game, moves)) << answer << " in " << chess::write_fen(game.position());
+  return w[1];
+}
+
+// Every pv of the info lines read since `from` is a legal line in the game.
+void expect_legal_lines(const chess::Game& game, const Conversation& e, size_t from) {
+  for (size_t i = from; i < e.lines().size(); ++i) {
+    const auto w = words(e.lines()[i]);
+    size_t pv = 0;
+    while (pv < w.size() && w[pv] != "pv") ++pv;
+    if (w.empty() || w[0] != "info" || pv == w.size()) continue;
+    EXPECT_TRUE(legal_sequence(game, w, pv + 1))
+        << e.lines()[i] << " in " << chess::write_fen(game.position());
+  }
+}
+
+// "position startpos moves ..." for a game from the start.
+std::string position_command(const chess::Game& game) {
+  std::string text = "position startpos";
+  if (!game.moves().empty()) text += " moves";
+  for (const chess::Move& m : game.moves()) {
+    text += ' ';
+    text += chess::move_text(m);
+  }
+  return text;
+}
+
+// The nodes of the last info line read so far (-1 when there is none).
+long long last_nodes(const Conversation& e) {
+  for (size_t i = e.lines().size(); i-- > 0;) {
+    const auto w = words(e.lines()[i]);
+    for (size_t k = 0; k + 1 < w.size(); ++k)
+      if (w[0] == "info" && w[k] == "nodes") return std::stoll(w[k + 1]);
+  }
+  return -1;
+}
+
+// The depth of the last info line read so far (-1 when there is none).
+int last_depth(const Conversation& e) {
+  for (size_t i = e.lines().size(); i-- > 0;) {
+    const auto w = words(e.lines()[i]);
+    if (w.size() > 2 && w[0] == "info" && w[1] == "depth") return std::stoi(w[2]);
+  }
+  return -1;
+}
+
+// The score field ("cp 12", "mate -1") of the last info line read so far.
+std::string last_score(const Conversation& e) {
+  for (size_t i = e.lines().size(); i-- > 0;) {
+    const auto w = words(e.lines()[i]);
+    for (size_t k = 0; k + 2 < w.size(); ++k)
+      if (w[0] == "info" && w[k] == "score") return w[k + 1] + " " + w[k + 2];
+  }
+  return "";
+}
+
+// Lets the engine run for `seconds`, reading what it prints meanwhile.
+void pause(Conversation& e, double seconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+  e.collect(0.01);
+}
+
+long long ms_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
+      .count();
+}
+
+TEST(UciSession, HandshakeComesFirstAndNamesEngineAndOptions) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  std::vector<std::string> expected = {"id name Tolvane " TOLVANE_VERSION, "id author"};
+  ASSERT_GE(e.lines().size(), 3u);
+  EXPECT_EQ(e.lines()[0], expected[0]);
+  EXPECT_EQ(e.lines()[1].rfind("id author ", 0), 0u) << e.lines()[1];
+  EXPECT_EQ(e.lines().back(), "uciok");
+  std::vector<std::string> options(e.lines().begin() + 2, e.lines().end() - 1);
+  EXPECT_EQ(options, (std::vector<std::string>{
+                         "option name Ponder type check default true",
+                         "option name OwnBook type check default true",
+                         "option name Clear Hash type button",
+                     }));
+  e.send("isready");
+  EXPECT_FALSE(e.expect("readyok", WAIT).empty());
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+  expect_only_uci(e);
+}
+
+// The engine plays one side of a game that the front end grows by a move at a time, and
+// then both sides (its colour changes at every search); every answer is legal.
+TEST(UciSession, GameGrownMoveByMove) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("ucinewgame");
+  chess::Game game;
+  for (int ply = 0; ply < 24 && game.result().outcome == chess::Outcome::NONE; ++ply) {
+    const bool engine_moves = ply < 12 ? ply % 2 == 0 : true;
+    if (!engine_moves) {
+      // The front end's side: a legal move chosen by the ply.
+      const chess::MoveList list = chess::legal_moves(game.position());
+      ASSERT_TRUE(game.play(list[ply % list.size()]));
+      continue;
+    }
+    e.send(position_command(game));
+    const size_t before = e.lines().size();
+    e.send(ply % 4 == 0 ? "go movetime 150" : "go depth 3");
+    const std::string answer = e.expect("bestmove .*", WAIT);
+    ASSERT_FALSE(answer.empty()) << "no answer at ply " << ply;
+    expect_legal_lines(game, e, before);
+    ASSERT_EQ(game.play_text(expect_legal_answer(game, answer)), "");
+  }
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+  expect_only_uci(e);
+}
+
+// A FEN position whose moves hold an en passant capture and an under-promotion; the engine
+// answers in the position they lead to, for either side to move.
+TEST(UciSession, FenWithEnPassantAndUnderPromotionInTheMoves) {
+  const std::string fen = "4k3/1P6/8/3pP3/8/8/8/4K2R w K d6 0 1";
+  struct Case {
+    std::string moves;
+  } cases[] = {{"e5d6 e8f7 b7b8n"}, {"e5d6 e8f7 b7b8r f7e6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moves);
+    chess::Game game;
+    ASSERT_EQ(game.set_position(fen), "");
+    for (const auto& m : words(c.moves)) ASSERT_EQ(game.play_text(m), "");
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send("position fen " + fen + " moves " + c.moves);
+    const size_t before = e.lines().size();
+    e.send("go depth 4");
+    const std::string answer = e.expect("bestmove .*", WAIT);
+    ASSERT_FALSE(answer.empty());
+    expect_legal_answer(game, answer);
+    expect_legal_lines(game, e, before);
+    e.send("quit");
+    EXPECT_EQ(e.finish(WAIT), 0);
+    expect_only_uci(e);
+  }
+}
+
+// A node limit ends the deepening without any clock.
+TEST(UciSession, NodeLimitEndsTheSearch) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("position startpos moves e2e4");
+  e.send("go nodes 20000");
+  chess::Game game;
+  ASSERT_EQ(game.play_text("e2e4"), "");
+  expect_legal_answer(game, e.expect("bestmove .*", WAIT));
+  EXPECT_GT(last_depth(e), 1);
+  EXPECT_LE(last_nodes(e), 20000);
+}
+
+TEST(UciSession, MovetimeIsKept) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("position startpos moves e2e4 c7c5 g1f3");
+  e.send("isready");
+  ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+  const auto start = std::chrono::steady_clock::now();
+  e.send("go movetime 400");
+  const std::string answer = e.expect("bestmove .*", WAIT);
+  const long long took = ms_since(start);
+  ASSERT_FALSE(answer.empty());
+  // The engine reads its clock in steps of a tenth of a second: the answer comes by then,
+  // with room for a loaded machine and the sanitizer build.
+  EXPECT_LT(took, 400 + 1500) << answer;
+  EXPECT_GT(last_nodes(e), 0);
+}
+
+// An infinite search answers isready at once, gives no bestmove until stop, then exactly one.
+TEST(UciSession, InfiniteSearchRunsUntilStopAndAnswersIsready) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("position startpos moves d2d4");
+  e.send("go infinite");
+  pause(e, 0.5);
+  e.send("isready");
+  EXPECT_FALSE(e.expect("readyok", 5).empty());
+  pause(e, 0.3);
+  for (const std::string& line : e.lines()) EXPECT_FALSE(is_bestmove(line)) << line;
+  e.send("stop");
+  chess::Game game;
+  ASSERT_EQ(game.play_text("d2d4"), "");
+  const std::string answer = e.expect("bestmove .*", WAIT);
+  ASSERT_FALSE(answer.empty());
+  expect_legal_answer(game, answer);
+  e.send("isready");
+  EXPECT_FALSE(e.expect("readyok", WAIT).empty());
+  int answers = 0;
+  for (const std::string& line : e.lines()) answers += is_bestmove(line);
+  EXPECT_EQ(answers, 1);
+  expect_only_uci(e);
+}
+
+// A ponder search answers only after ponderhit (then on the engine's own clock) or stop.
+TEST(UciSession, PonderSearchEndsAtPonderhitOrStop) {
+  for (const char* release : {"ponderhit", "stop"}) {
+    SCOPED_TRACE(release);
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+    e.send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
+    pause(e, 0.6);
+    for (const std::string& line : e.lines()) EXPECT_FALSE(is_bestmove(line)) << line;
+    e.send(release);
+    const std::string answer = e.expect("bestmove .*", WAIT);
+    ASSERT_FALSE(answer.empty());
+    chess::Game game;
+    for (const char* m : {"e2e4", "e7e5", "g1f3", "b8c6"}) ASSERT_EQ(game.play_text(m), "");
+    expect_legal_answer(game, answer);
+    e.send("quit");
+    EXPECT_EQ(e.finish(WAIT), 0);
+    expect_only_uci(e);
+  }
+}
+
+// With nothing left to search (no legal move), an infinite search still waits for stop.
+TEST(UciSession, NoLegalMoveAnswersNullMove) {
+  const char* mated = "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1";
+  const char* stalemated = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+  for (const char* position : {mated, stalemated}) {
+    SCOPED_TRACE(position);
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send(position);
+    e.send("go depth 5");
+    EXPECT_EQ(e.expect("bestmove .*", WAIT), "bestmove 0000");
+    e.send("go infinite");
+    pause(e, 0.3);
+    e.send("isready");
+    ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+    int answers = 0;
+    for (const std::string& line : e.lines()) answers += is_bestmove(line);
+    EXPECT_EQ(answers, 1);
+    e.send("stop");
+    EXPECT_EQ(e.expect("bestmove .*", WAIT), "bestmove 0000");
+    expect_only_uci(e);
+  }
+}
+
+TEST(UciSession, MateScoresCountMovesFromTheEnginesSide) {
+  struct Case {
+    const char* position;
+    const char* score;
+  } cases[] = {
+      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "mate 1"},  // Ra8 mates
+      {"position fen k7/8/1K6/4p3/8/8/8/7R b - - 0 1", "mate -1"},   // Rh8 mates next
+      {"position fen 6k1/5ppp/8/8/8/8/5PPP/1R4K1 b - - 0 1", "cp"},  // no mate in sight
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send(c.position);
+    e.send("go depth 6");
+    ASSERT_FALSE(e.expect("bestmove .*", WAIT).empty());
+    EXPECT_EQ(last_score(e).rfind(c.score, 0), 0u) << last_score(e);
+    expect_only_uci(e);
+  }
+}
+
+// The table, history and killers carry over while the game goes on with the same colour;
+// ucinewgame, and a change of the engine's colour, start afresh.
+TEST(UciSession, SearchStateCarriesOverOnlyWithinOneGameAndColour) {
+  // No learning file can be kept: a fresh search is the same as the first of the process.
+  Conversation e(TOLVANE_BIN);
+  std::filesystem::create_directory(e.dir() + "/learn.w");
+  std::filesystem::create_directory(e.dir() + "/learn.b");
+  handshake(e);
+  const std::string white_to_move = "position startpos moves e2e4 e7e5 g1f3 b8c6";
+  auto search = [&](const std::string& position) {
+    e.send(position);
+    e.send("go depth 6");
+    EXPECT_FALSE(e.expect("bestmove .*", WAIT).empty());
+    return last_nodes(e);
+  };
+  const long long fresh = search(white_to_move);
+  ASSERT_GT(fresh, 0);
+  EXPECT_EQ(last_depth(e), 6);                    // no clock: no time limit cuts the search short
+  const long long again = search(white_to_move);  // the same game: the table is kept
+  EXPECT_NE(again, fresh);
+  e.send("ucinewgame");
+  EXPECT_EQ(search(white_to_move), fresh);
+  search(white_to_move + " f1b5");          // Black to move: afresh
+  EXPECT_EQ(search(white_to_move), fresh);  // White again: afresh
+  // Right after a search of the same position the table answers much of the next one;
+  // Clear Hash empties it.
+  const long long warm = search(white_to_move);
+  e.send("setoption name Clear Hash");
+  EXPECT_GT(search(white_to_move), warm);
+  expect_only_uci(e);
+}
+
+// Bad input never stops the engine: a bad FEN keeps the last good position, moves are
+// applied up to the first that is not legal, commands out of place and unknown words are
+// ignored, and over-long lines are survived.
+TEST(UciSession, BadLinesAreRefusedAndChangeNothing) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  // go without a position: the start position.
+  e.send("go depth 2");
+  chess::Game game;
+  expect_legal_answer(game, e.expect("bestmove .*", WAIT));
+  // A good position, then a bad FEN: the good one stays.
+  e.send("position startpos moves e2e4");
+  e.send("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1");
+  EXPECT_FALSE(e.expect("info string .*", WAIT).empty());
+  for (const char* junk :
+       {"stop", "ponderhit", "xyzzy plugh", "debug on", "debug off",
+        "setoption name Nothing value 3", "setoption", "position", "position fen", "   ", "\t"})
+    e.send(junk);
+  e.send(std::string(100000, 'x'));
+  e.send("position " + std::string(5000, ' ') + "fen");
+  e.send("isready");
+  ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+  ASSERT_EQ(game.play_text("e2e4"), "");
+  e.send("go depth 2");
+  expect_legal_answer(game, e.expect("bestmove .*", WAIT));
+  // Moves up to the first that is not legal.
+  e.send("position startpos moves e2e4 e7e5 e1e3 g1f3");
+  const std::string refusal = e.expect("info string .*", WAIT);
+  EXPECT_NE(refusal.find("e1e3"), std::string::npos) << refusal;
+  ASSERT_EQ(game.play_text("e7e5"), "");
+  e.send("go depth 2");
+  expect_legal_answer(game, e.expect("bestmove .*", WAIT));
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+  expect_only_uci(e);
+  // Exactly one bestmove per go.
+  int answers = 0;
+  for (const std::string& line : e.lines()) answers += is_bestmove(line);
+  EXPECT_EQ(answers, 3);
+}
+
+TEST(UciSession, QuitOrEndOfInputDuringASearchEndsTheProcess) {
+  for (bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "quit" : "end of input");
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send("go infinite");
+    pause(e, 0.3);
+    if (quit) e.send("quit");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(e.finish(WAIT), 0);  // the end of input, after quit or alone
+    EXPECT_LT(ms_since(start), 5000);
+    for (const std::string& line : e.lines()) EXPECT_FALSE(is_bestmove(line)) << line;
+  }
+}
+
+// OwnBook plays the named book of the working directory without a search; off, the engine
+// searches from the first move.
+TEST(UciSession, OwnBookPlaysTheNamedBook) {
+  for (bool own_book : {true, false}) {
+    SCOPED_TRACE(own_book);
+    Conversation e(TOLVANE_BIN);
+    for (const char* name : {"tolvbook.w", "tolvbook.b"})
+      std::filesystem::copy_file(std::filesystem::path(TOLVANE_BOOK_DIR) / name,
+                                 std::filesystem::path(e.dir()) / name);
+    handshake(e);
+    if (!own_book) e.send("setoption name OwnBook value false");
+    e.send("ucinewgame");
+    e.send("position startpos");
+    const size_t before = e.lines().size();
+    e.send("go wtime 60000 btime 60000");
+    const std::string answer = e.expect("bestmove .*", WAIT);
+    ASSERT_FALSE(answer.empty());
+    chess::Game game;
+    expect_legal_answer(game, answer);
+    bool searched = false;
+    for (size_t i = before; i < e.lines().size(); ++i)
+      searched |= e.lines()[i].rfind("info depth", 0) == 0;
+    EXPECT_EQ(searched, !own_book) << answer;
+  }
+}
+
+// Standard output holds nothing but UCI from the first line on, also with a learning file
+// that cannot be read or written and a text book to compile in the working directory.
+TEST(UciSession, NothingButUciReachesStandardOutput) {
+  const std::string dir = testing::make_temp_dir();
+  std::filesystem::create_directory(dir + "/learn.w");
+  std::filesystem::create_directory(dir + "/learn.b");
+  testing::write_file(dir + "/book.txt", "!\ne2e4 e7e5\n");
+  const auto r = testing::run_program(
+      TOLVANE_BIN, {},
+      // The second "position" comes during the search: it and what follows wait for the answer.
+      "uci\nposition startpos\ngo depth 4\nisready\nposition startpos\nisready\nquit\n", dir, WAIT);
+  EXPECT_EQ(r.status, 0);
+  const auto lines = testing::split_lines(r.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "id name Tolvane " TOLVANE_VERSION);
+  int answers = 0, ready = 0;
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(std::regex_match(line, UCI_LINE)) << line;
+    answers += is_bestmove(line);
+    ready += line == "readyok";
+  }
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(ready, 2);
+}
+
+}  // namespace
+}  // namespace tolvane
