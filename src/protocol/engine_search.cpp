@@ -1,5 +1,6 @@
 #include "protocol/engine_search.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "book/learn.h"
@@ -80,6 +81,27 @@ void report_to_protocol() {
   r.elapsed = elapsed;
   r.line_length = line_moves(r.line, REPORT_LINE_MAX);
   protocol.thinking(r);
+}
+
+// The root moves asked for by the search in progress (empty: all of them).
+std::vector<chess::Move> wanted_root_moves;
+
+// Keeps the asked-for moves of the root list, in their order, with their scores and
+// material; keeps the whole list when the engine has none of them (an under-promotion, say).
+int keep_wanted_root_moves(int last) {
+  int kept = PLY_BLOCK - 1;
+  for (int i = PLY_BLOCK; i <= last; ++i) {
+    chess::Move m;
+    if (!real_move(searched->position(), move_from[i], move_to[i], m)) continue;
+    if (std::find(wanted_root_moves.begin(), wanted_root_moves.end(), m) == wanted_root_moves.end())
+      continue;
+    ++kept;
+    move_from[kept] = move_from[i];
+    move_to[kept] = move_to[i];
+    move_score[kept] = move_score[i];
+    root_material[kept] = root_material[i];
+  }
+  return kept >= PLY_BLOCK ? kept : last;
 }
 
 // The console's message at the deepest iteration of a search on the opponent's time is no
@@ -276,7 +298,10 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   auto* const saved_poll = protocol_poll;
   auto* const saved_report = report_iteration;
   auto* const saved_limit_message = report_depth_limit;
+  auto* const saved_restrict = restrict_root;
   protocol_poll = poll_for_protocol;
+  wanted_root_moves = limits.search_moves;
+  if (!wanted_root_moves.empty()) restrict_root = keep_wanted_root_moves;
   if (protocol.thinking != nullptr) report_iteration = report_to_protocol;
   report_depth_limit = no_message;
   in_think = true;
@@ -286,6 +311,7 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   protocol_poll = saved_poll;
   report_iteration = saved_report;
   report_depth_limit = saved_limit_message;
+  restrict_root = saved_restrict;
   pondering = 0;
   depth_limit = MAX_SEARCH_DEPTH;
   node_limit = 0;

@@ -22,6 +22,8 @@
 // a command that does is kept until search_game has returned (hold_search_input()).
 #pragma once
 
+#include <vector>
+
 #include "chess/game.h"
 #include "chess/position.h"
 
@@ -39,6 +41,8 @@ struct SearchLimits {
   bool infinite = false;       // until stop_search(), whatever else is given
   bool ponder = false;         // on the opponent's time: until stop_search() or ponder_hit(),
                                // then on the clock above
+  std::vector<chess::Move> search_moves;  // only these moves (those the engine has among
+                                          // them); empty, or none of them, = every move
 };
 
 // The search's answer.

@@ -132,8 +132,9 @@ void think() {
   scale_material(material);
   // 3. Near the book moves the learning file is read again.
   if (learning_window_open()) read_learn_file();
-  // 4-8. The legal root moves.
-  const int last = prepare_root(material);
+  // 4-8. The legal root moves (those a protocol asks for, if it asks).
+  int last = prepare_root(material);
+  if (restrict_root != nullptr) last = restrict_root(last);
 
   // 9. A single legal move is played without a search.
   if (pondering == 0 && last == ROOT_FIRST) {

@@ -16,6 +16,11 @@ void print_depth_limit_reached();  // "Erk! Max search depth reached..."
 inline void (*report_iteration)() = print_thinking_line;
 inline void (*report_depth_limit)() = print_depth_limit_reached;
 
+// The root moves a protocol restricts a search to: given the legal root list in slots 128
+// to `last`, it keeps the moves it wants (in their order, with their root_material) and
+// returns the new last slot. nullptr searches them all.
+inline int (*restrict_root)(int last) = nullptr;
+
 // The root list for White to move at ply 1, with the piece lists, keys, endgame flag and
 // null-move marks made ready: the legal moves and the castlings allowed, in slots 128 to the
 // returned last slot, in order of their generation scores, root_material set to `material`.

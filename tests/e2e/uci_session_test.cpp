@@ -2,6 +2,7 @@
 // does, and every move it answers is checked against the rules of chess.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -208,6 +209,25 @@ TEST(UciSession, FenWithEnPassantAndUnderPromotionInTheMoves) {
     e.send("quit");
     EXPECT_EQ(e.finish(WAIT), 0);
     expect_only_uci(e);
+  }
+}
+
+// searchmoves: the search keeps to the moves listed, every line starts with one of them.
+TEST(UciSession, SearchmovesKeepsToTheMovesListed) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("position startpos moves e2e4 e7e5");
+  const size_t before = e.lines().size();
+  e.send("go depth 4 searchmoves a2a3 h2h4");
+  const std::string answer = e.expect("bestmove .*", WAIT);
+  EXPECT_TRUE(answer.rfind("bestmove a2a3", 0) == 0 || answer.rfind("bestmove h2h4", 0) == 0)
+      << answer;
+  for (size_t i = before; i < e.lines().size(); ++i) {
+    const std::string& line = e.lines()[i];
+    const size_t pv = line.find(" pv ");
+    if (pv == std::string::npos) continue;
+    const std::string first = line.substr(pv + 4, 4);
+    EXPECT_TRUE(first == "a2a3" || first == "h2h4") << line;
   }
 }
 
@@ -462,14 +482,16 @@ TEST(UciSession, NothingButUciReachesStandardOutput) {
   const auto lines = testing::split_lines(r.out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "id name Tolvane " TOLVANE_VERSION);
-  int answers = 0, ready = 0;
+  int answers = 0, ready = 0, deepest = 0;
   for (const std::string& line : lines) {
     EXPECT_TRUE(std::regex_match(line, UCI_LINE)) << line;
     answers += is_bestmove(line);
     ready += line == "readyok";
+    if (line.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::stoi(line.substr(11)));
   }
   EXPECT_EQ(answers, 1);
   EXPECT_EQ(ready, 2);
+  EXPECT_EQ(deepest, 4);  // the waiting command did not cut the search short
 }
 
 }  // namespace

@@ -42,10 +42,16 @@ TEST(UciCommands, GoLimitsForTheSideToMove) {
       {"go infinite", chess::WHITE, -1, 0, 0, 0, 0, 0, true},
       {"go ponder wtime 1000 btime 2000", chess::BLACK, 2000, 0, 0, 0, 0, 0, false, true},
       {"go searchmoves e2e4 depth 3", chess::WHITE, -1, 0, 0, 0, 0, 3},
+      {"go searchmoves e2e5 depth 3", chess::WHITE, -1, 0, 0, 0, 0, 3},
   };
+  const chess::Position start = chess::start_position();
+  chess::Position after = start;
+  chess::Move m;
+  ASSERT_EQ(chess::read_move(after, "e2e4", m), "");
+  chess::make_move(after, m);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const SearchLimits l = read_go(uci_words(c.line), c.side);
+    const SearchLimits l = read_go(uci_words(c.line), c.side == chess::WHITE ? start : after);
     EXPECT_EQ(l.time_ms, c.time);
     EXPECT_EQ(l.increment_ms, c.increment);
     EXPECT_EQ(l.move_time_ms, c.move_time);
@@ -55,6 +61,17 @@ TEST(UciCommands, GoLimitsForTheSideToMove) {
     EXPECT_EQ(l.infinite, c.infinite);
     EXPECT_EQ(l.ponder, c.ponder);
   }
+  // searchmoves takes the legal moves that follow it, in either spelling of castling.
+  chess::Position castling = start;
+  ASSERT_EQ(chess::read_fen("4k3/8/8/8/8/8/8/4K2R w K - 0 1", castling), "");
+  const SearchLimits l =
+      read_go(uci_words("go searchmoves e1g1 O-O h1h8 e1e2 wtime 100"), castling);
+  ASSERT_EQ(l.search_moves.size(), 4u);
+  EXPECT_EQ(chess::move_text(l.search_moves[0]), "e1g1");
+  EXPECT_EQ(l.search_moves[0], l.search_moves[1]);
+  EXPECT_EQ(chess::move_text(l.search_moves[3]), "e1e2");
+  EXPECT_EQ(l.time_ms, 100);
+  EXPECT_TRUE(read_go(uci_words("go searchmoves e1c1 depth 2"), castling).search_moves.empty());
 }
 
 TEST(UciCommands, PositionKeepsTheLastGoodOneAndStopsAtABadMove) {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "chess/fen.h"
+#include "chess/move_text.h"
 
 namespace tolvane {
 
@@ -75,11 +76,19 @@ std::string read_position(const std::vector<std::string_view>& w, chess::Game& g
   return "";
 }
 
-SearchLimits read_go(const std::vector<std::string_view>& w, chess::Color side) {
+SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos) {
   SearchLimits limits;
-  const bool white = side == chess::WHITE;
+  const bool white = pos.side == chess::WHITE;
   for (size_t i = 1; i < w.size(); ++i) {
     const std::string_view key = w[i];
+    if (key == "searchmoves") {
+      chess::Move m;
+      while (i + 1 < w.size() && chess::read_move(pos, w[i + 1], m).empty()) {
+        limits.search_moves.push_back(m);
+        ++i;
+      }
+      continue;
+    }
     if (key == "infinite") {
       limits.infinite = true;
       continue;

@@ -4,7 +4,7 @@
 // Usage:
 //   std::vector<std::string_view> w = uci_words(line);   // views into line
 //   std::string message = read_position(w, game);       // "" or what was refused
-//   SearchLimits limits = read_go(w, game.position().side);
+//   SearchLimits limits = read_go(w, game.position());
 //   UciSetting s; if (read_setoption(w, s)) { /* s.name, s.value */ }
 #pragma once
 
@@ -26,10 +26,11 @@ std::vector<std::string_view> uci_words(std::string_view line);
 // to the first that is not legal. Returns "" when all was taken, else the fault.
 std::string read_position(const std::vector<std::string_view>& w, chess::Game& game);
 
-// "go ..." (w[0] is "go") for the side to move: that side's clock and increment, moves to
-// go, move time, depth, nodes, infinite, ponder. A keyword whose number is missing or
-// unreadable is left out; negative times count as 0.
-SearchLimits read_go(const std::vector<std::string_view>& w, chess::Color side);
+// "go ..." (w[0] is "go") in the position searched, for its side to move: that side's clock
+// and increment, moves to go, move time, depth, nodes, infinite, ponder, and searchmoves
+// with the legal moves that follow it. A keyword whose number is missing or unreadable is
+// left out; negative times count as 0.
+SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos);
 
 // "setoption name NAME [value VALUE]": the name and value, each of one or more words.
 struct UciSetting {

@@ -162,13 +162,14 @@ void search_input() {
 }
 
 void go(const std::vector<std::string_view>& w) {
-  const SearchLimits limits = read_go(w, game.position().side);
+  const SearchLimits limits = read_go(w, game.position());
   if (debug_mode) {
     say("go: time " + std::to_string(limits.time_ms) + " increment " +
         std::to_string(limits.increment_ms) + " movestogo " + std::to_string(limits.moves_to_go) +
         " movetime " + std::to_string(limits.move_time_ms) + " depth " +
         std::to_string(limits.depth) + " nodes " + std::to_string(limits.nodes) +
-        (limits.infinite ? " infinite" : "") + (limits.ponder ? " ponder" : ""));
+        (limits.infinite ? " infinite" : "") + (limits.ponder ? " ponder" : "") + " searchmoves " +
+        std::to_string(limits.search_moves.size()));
   }
   const SearchAnswer answer = search_game(game, limits);
   std::printf("%s\n", uci_bestmove_line(answer).c_str());
