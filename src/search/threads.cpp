@@ -222,6 +222,11 @@ long long helper_nodes() {
   return sum;
 }
 
+int available_cores() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, MAX_SEARCH_THREADS);
+}
+
 void announce_horizon(int h) { game_horizon.store(h, std::memory_order_relaxed); }
 
 void helper_poll() {

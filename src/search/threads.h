@@ -20,6 +20,10 @@ void stop_helpers();
 // Nodes the helpers have searched since they were last started (all of them once stopped).
 long long helper_nodes();
 
+// The cores the system reports, at least 1 and at most MAX_SEARCH_THREADS: the most search
+// threads the protocols offer.
+int available_cores();
+
 // The horizon of the game's thread's current iteration: a helper starts each iteration at
 // least this deep, and the odd-numbered helpers one ply deeper.
 void announce_horizon(int h);

@@ -131,6 +131,26 @@ void pause(Conversation& e, double seconds) {
   e.collect(0.01);
 }
 
+// The cores the engine offers as its most search threads.
+int cores() {
+  const int n = static_cast<int>(std::thread::hardware_concurrency());
+  return n < 1 ? 1 : n > 256 ? 256 : n;
+}
+
+// Processor time (user and system, in clock ticks) the process has used so far.
+long long cpu_ticks(int pid) {
+  std::istringstream in(testing::read_file("/proc/" + std::to_string(pid) + "/stat"));
+  std::string field;
+  // The name in field 2 is in parentheses and may hold blanks: skip past its end.
+  std::getline(in, field, ')');
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
 long long ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
       .count();
@@ -145,11 +165,13 @@ TEST(UciSession, HandshakeComesFirstAndNamesEngineAndOptions) {
   EXPECT_EQ(e.lines()[1].rfind("id author ", 0), 0u) << e.lines()[1];
   EXPECT_EQ(e.lines().back(), "uciok");
   std::vector<std::string> options(e.lines().begin() + 2, e.lines().end() - 1);
-  EXPECT_EQ(options, (std::vector<std::string>{
-                         "option name Ponder type check default true",
-                         "option name OwnBook type check default true",
-                         "option name Clear Hash type button",
-                     }));
+  EXPECT_EQ(options,
+            (std::vector<std::string>{
+                "option name Ponder type check default true",
+                "option name OwnBook type check default true",
+                "option name Clear Hash type button",
+                "option name Threads type spin default 1 min 1 max " + std::to_string(cores()),
+            }));
   e.send("isready");
   EXPECT_FALSE(e.expect("readyok", WAIT).empty());
   e.send("quit");
@@ -439,6 +461,69 @@ TEST(UciSession, QuitOrEndOfInputDuringASearchEndsTheProcess) {
     EXPECT_LT(ms_since(start), 5000);
     for (const std::string& line : e.lines()) EXPECT_FALSE(is_bestmove(line)) << line;
   }
+}
+
+// With 2 and 8 search threads: a game of short searches gets a legal answer every time, a
+// stop ends every thread at once (the process uses no more processor time once it has
+// answered), and quit or the end of input during a search end the process.
+TEST(UciSession, ThreadsPlayLegallyAndStopTogether) {
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    for (int ending = 0; ending < 2; ++ending) {
+      Conversation e(TOLVANE_BIN);
+      handshake(e);
+      e.send("setoption name Threads value " + std::to_string(threads));
+      e.send("setoption name OwnBook value false");
+      e.send("isready");
+      ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+      chess::Game game;
+      for (int ply = 0; ply < 24 && game.result().outcome == chess::Outcome::NONE; ++ply) {
+        e.send(position_command(game));
+        e.send(ply % 2 == 0 ? "go movetime 20" : "go depth 4");
+        const std::string answer = e.expect("bestmove .*", WAIT);
+        ASSERT_FALSE(answer.empty()) << "no answer at ply " << ply;
+        const std::string move = expect_legal_answer(game, answer);
+        ASSERT_EQ(game.play_text(move), "") << move;
+      }
+      e.send(position_command(game));
+      e.send("go infinite");
+      pause(e, 0.3);
+      if (ending == 0) {
+        e.send("stop");
+        ASSERT_FALSE(e.expect("bestmove .*", WAIT).empty());
+        const long long before = cpu_ticks(e.pid());
+        pause(e, 0.5);
+        // A helper still searching would use up to 0.5 s per thread meanwhile.
+        EXPECT_LT(cpu_ticks(e.pid()) - before, 10) << "ticks of 1/100 s after the answer";
+        e.send("go infinite");
+        pause(e, 0.3);
+        e.send("quit");
+      }
+      // Quit during the second search, or the end of input during the first.
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(e.finish(WAIT), 0);
+      EXPECT_LT(ms_since(start), 5000);
+      expect_only_uci(e);
+    }
+  }
+}
+
+// The option's value: a whole number of threads from 1 to the machine's cores.
+TEST(UciSession, ThreadsOptionTakesOneToTheCores) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  for (const std::string& value :
+       std::vector<std::string>{"0", "-1", "x", "2x", std::to_string(cores() + 1)}) {
+    e.send("setoption name Threads value " + value);
+    EXPECT_FALSE(e.expect("info string option Threads: value .* refused", WAIT).empty()) << value;
+  }
+  for (const std::string& value : std::vector<std::string>{"1", std::to_string(cores())}) {
+    e.send("setoption name threads value " + value);
+    e.send("isready");
+    EXPECT_EQ(e.expect("(readyok|info string .*)", WAIT), "readyok") << value;
+  }
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
 }
 
 // OwnBook plays the named book of the working directory without a search; off, the engine

@@ -7,10 +7,10 @@
 namespace tolvane::testing {
 
 struct RunResult {
-  int status = -1;        // exit status, or -1 when the program did not exit normally
-  bool timed_out = false; // killed after the time limit
-  std::string out;        // everything written to standard output
-  std::string err;        // everything written to the error stream
+  int status = -1;         // exit status, or -1 when the program did not exit normally
+  bool timed_out = false;  // killed after the time limit
+  std::string out;         // everything written to standard output
+  std::string err;         // everything written to the error stream
 };
 
 // Runs `program` with `args` in `dir`, feeding `input` on standard input and then closing
@@ -71,6 +71,7 @@ class Conversation {
 
   const std::vector<std::string>& lines() const { return lines_; }  // every line so far
   const std::string& dir() const { return dir_; }                   // its working directory
+  int pid() const { return pid_; }                                  // its process id
 
  private:
   // Reads what is there within the time; false when the output is closed.

@@ -1,5 +1,6 @@
 #include "protocol/uci/uci_loop.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "protocol/engine_search.h"
 #include "protocol/uci/uci_commands.h"
 #include "protocol/uci/uci_output.h"
+#include "search/threads.h"
 
 namespace tolvane {
 
@@ -59,6 +61,16 @@ bool clear_hash(std::string_view) {
   return true;
 }
 
+// Threads: the search threads of the searches that follow, 1 up to the machine's cores.
+bool set_threads(std::string_view value) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (error != std::errc() || end != value.data() + value.size()) return false;
+  if (n < 1 || n > available_cores()) return false;
+  thread_count = n;
+  return true;
+}
+
 struct UciOption {
   const char* name;         // as offered; the front end's spelling is compared without case
   const char* declaration;  // the rest of the "option name NAME" line
@@ -73,12 +85,17 @@ const UciOption OPTIONS[] = {
     // OwnBook: play from the named book tolvbook.w / tolvbook.b of the working directory.
     {"OwnBook", "type check default true", set_own_book},
     {"Clear Hash", "type button", clear_hash},
-    // Further options (the number of search threads) are added here.
+    // Threads: the search threads; the maximum, the machine's cores, is added when printed.
+    {"Threads", "type spin default 1 min 1 max", set_threads},
 };
 
 void print_identity() {
   std::printf("id name %s\nid author Tolvane developers\n", ENGINE_NAME);
-  for (const UciOption& o : OPTIONS) std::printf("option name %s %s\n", o.name, o.declaration);
+  for (const UciOption& o : OPTIONS) {
+    std::printf("option name %s %s", o.name, o.declaration);
+    if (o.set == set_threads) std::printf(" %d", available_cores());
+    std::printf("\n");
+  }
   std::printf("uciok\n");
 }
 
