@@ -36,7 +36,8 @@ struct KnownGame {
   std::vector<chess::Move> moves;
 };
 KnownGame known;
-std::vector<chess::Move> ponder_game_moves;  // the ponder search's whole game
+chess::Move expected_reply;  // the last move of a ponder search's game, known after the hit
+bool reply_expected = false;
 
 bool running = false;            // search_game is running
 bool in_think = false;           // the thinking driver is running
@@ -160,9 +161,12 @@ void continue_or_start_afresh(const chess::Game& game, int colour, bool ponder) 
   known.colour = colour;
   known.start = game.start();
   known.moves = game.moves();
-  ponder_game_moves = game.moves();
   // The reply a ponder search was given is only expected: it is known after the hit.
-  if (ponder && !known.moves.empty()) known.moves.pop_back();
+  reply_expected = ponder && !known.moves.empty();
+  if (reply_expected) {
+    expected_reply = known.moves.back();
+    known.moves.pop_back();
+  }
 }
 
 // The engine's clock from the limits: its remaining time, increment and moves to go through
@@ -219,7 +223,8 @@ void stop_search() {
 void ponder_hit() {
   if (!running || !waiting_ponder) return;
   waiting_ponder = false;
-  known.moves = ponder_game_moves;
+  if (reply_expected) known.moves.push_back(expected_reply);  // room kept: no allocation
+  reply_expected = false;
   released = true;
   if (!in_think) return;
   // As a ponder hit in console play: the search goes on on the engine's own clock, at once

@@ -31,15 +31,19 @@ std::string joined(const std::vector<std::string_view>& w, size_t from, size_t t
 
 }  // namespace
 
+std::string_view next_word(std::string_view& rest) {
+  size_t i = 0;
+  while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+  const size_t start = i;
+  while (i < rest.size() && !std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+  const std::string_view word = rest.substr(start, i - start);
+  rest.remove_prefix(i);
+  return word;
+}
+
 std::vector<std::string_view> uci_words(std::string_view line) {
   std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    const size_t start = i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
+  for (std::string_view w = next_word(line); !w.empty(); w = next_word(line)) words.push_back(w);
   return words;
 }
 

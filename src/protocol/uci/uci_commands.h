@@ -18,6 +18,10 @@
 
 namespace tolvane {
 
+// The next blank-separated word of `rest`, which loses it and the blanks before it; "" at
+// the end. It allocates nothing, so the input read during a search can use it.
+std::string_view next_word(std::string_view& rest);
+
 // The blank-separated words of a line (views into it).
 std::vector<std::string_view> uci_words(std::string_view line);
 

@@ -120,20 +120,19 @@ constexpr const char* COMMANDS[] = {"uci",      "debug",      "isready",  "setop
                                     "register", "ucinewgame", "position", "go",
                                     "stop",     "ponderhit",  "quit"};
 
-// The words of a line from its first command word on (an unknown word before it is
-// skipped, as UCI asks); empty when the line holds no command.
-std::vector<std::string_view> command_words(const char* line) {
-  std::vector<std::string_view> w = uci_words(line);
-  for (size_t i = 0; i < w.size(); ++i)
+// The first command word of a line (an unknown word before it is skipped, as UCI asks), with
+// `rest` left after it; "" when the line holds no command.
+std::string_view first_command(std::string_view line, std::string_view& rest) {
+  rest = line;
+  for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest))
     for (const char* c : COMMANDS)
-      if (w[i] == c)
-        return std::vector<std::string_view>(w.begin() + static_cast<long>(i), w.end());
+      if (w == c) return w;
   return {};
 }
 
-void set_debug(const std::vector<std::string_view>& w) {
-  if (w.size() > 1 && w[1] == "on") debug_mode = true;
-  if (w.size() > 1 && w[1] == "off") debug_mode = false;
+void set_debug(std::string_view mode) {
+  if (mode == "on") debug_mode = true;
+  if (mode == "off") debug_mode = false;
 }
 
 void print_thinking(const ThinkingReport& r) {
@@ -148,30 +147,32 @@ bool read_whole_line(char* line) {
   const long length = read_line_sized(line, UCI_LINE_SIZE);
   if (length < 0) end_process();
   if (length >= UCI_LINE_SIZE) {
-    say("line of " + std::to_string(length) + " characters ignored: too long");
+    std::printf("info string line of %ld characters ignored: too long\n", length);
     return false;
   }
   return true;
 }
 
-// The input routine of a search: one line. isready is answered at once; stop, ponderhit and
+// The input routine of a search: one line, read and handled without allocating. isready is
+// answered at once; stop, ponderhit and
 // quit act on the search; a command that needs the search to be over (a new position, a new
 // search, an option) is kept for after its answer, and the input waits with it.
 void search_input() {
   if (!read_whole_line(search_line)) return;
-  const std::vector<std::string_view> w = command_words(search_line);
-  if (w.empty()) return;
-  if (w[0] == "isready") {
+  std::string_view rest;
+  const std::string_view c = first_command(search_line, rest);
+  if (c.empty()) return;
+  if (c == "isready") {
     std::printf("readyok\n");
-  } else if (w[0] == "stop") {
+  } else if (c == "stop") {
     stop_search();
-  } else if (w[0] == "ponderhit") {
+  } else if (c == "ponderhit") {
     ponder_hit();
-  } else if (w[0] == "quit") {
+  } else if (c == "quit") {
     end_process();
-  } else if (w[0] == "debug") {
-    set_debug(w);
-  } else if (w[0] != "register") {
+  } else if (c == "debug") {
+    set_debug(next_word(rest));
+  } else if (c != "register") {
     std::memcpy(pending_line, search_line, sizeof pending_line);
     has_pending = true;
     hold_search_input();
@@ -193,9 +194,12 @@ void go(const std::vector<std::string_view>& w) {
 }
 
 void handle(const char* line) {
-  const std::vector<std::string_view> w = command_words(line);
-  if (w.empty()) return;
-  const std::string_view c = w[0];
+  std::string_view rest;
+  const std::string_view c = first_command(line, rest);
+  if (c.empty()) return;
+  // The command and its arguments.
+  const std::vector<std::string_view> w =
+      uci_words(std::string_view(c.data(), std::strlen(c.data())));
   if (c == "uci") {
     print_identity();
   } else if (c == "isready") {
@@ -212,7 +216,7 @@ void handle(const char* line) {
   } else if (c == "setoption") {
     set_option(w);
   } else if (c == "debug") {
-    set_debug(w);
+    set_debug(next_word(rest));
   } else if (c == "quit") {
     end_process();
   }
