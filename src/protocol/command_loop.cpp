@@ -10,6 +10,7 @@
 #include "platform/console_input.h"
 #include "protocol/game_record.h"
 #include "protocol/parse_move.h"
+#include "protocol/xboard2/xboard2_loop.h"
 
 namespace tolvane {
 
@@ -71,7 +72,10 @@ void pregame_loop() {
   char line[LINE_SIZE];
   for (;;) {
     read_line(line);
-    if (begins(line, "level")) {
+    if (begins(line, "protover") && read_number(line + 8, 0, 1000) >= 2) {
+      // A front end of protocol 2 or later is spoken to in protocol 2 until the process ends.
+      xboard2::xboard2_loop();
+    } else if (begins(line, "level")) {
       set_level(line);
     } else if (begins(line, "quit")) {
       end_process();

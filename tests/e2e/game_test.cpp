@@ -362,14 +362,15 @@ TEST(Game, OverLongEmptyAndBinaryLines) {
 }
 
 TEST(Game, FrontEndSessionPlaysOnWithoutAStall) {
-  // The book answers e2e4, so the first move does not spend the five minutes' budget; the
-  // front end's "time" lines then leave under three seconds for the searched moves.
+  // A protocol-1 front end (no "protover"). The book answers e2e4, so the first move does not
+  // spend the five minutes' budget; the front end's "time" lines then leave under three
+  // seconds for the searched moves.
   Game g;
   g.dir = testing::make_temp_dir();
   std::ofstream(g.dir + "/tolvbook.b") << book_for({"e2e4", "e7e5"}, 2);
   g.run = testing::run_program(
       TOLVANE_BIN, {},
-      "xboard\nprotover 2\nnew\nrandom\nlevel 40 5 0\npost\nhard\ntime 30000\notim 30000\n"
+      "xboard\nnew\nrandom\nlevel 40 5 0\npost\nhard\ntime 30000\notim 30000\n"
       "e2e4\ntime 290\notim 290\ng1f3\ntime 280\notim 280\nb1c3\n?\nresult 1-0 {White wins}\n"
       "new\nquit\n",
       g.dir, 60);

@@ -111,7 +111,7 @@ TEST(Pregame, GoLetsTheEngineMoveFirst) {
 }
 
 TEST(Pregame, FirstLegalMoveStartsTheGameWithTheEngineAsBlack) {
-  run_pregame("protover 2\nundo\ne2e5\n   e2e4\n");
+  run_pregame("xboard\nprotover 1\nundo\ne2e5\n   e2e4\n");
   EXPECT_EQ(engine_colour, 2);
   EXPECT_EQ(board[84], EMPTY);
   EXPECT_EQ(board[64], B_PAWN);

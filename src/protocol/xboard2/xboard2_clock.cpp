@@ -1,0 +1,119 @@
+#include "protocol/xboard2/xboard2_clock.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "protocol/command_loop.h"
+#include "protocol/parse_move.h"
+
+namespace tolvane::xboard2 {
+
+namespace {
+
+constexpr double SECONDS_MAX = 1e9;  // larger times (and depths) are held to this
+
+// The next blank-separated field of text, removed from it.
+std::string_view next_field(std::string_view& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) {
+    text = {};
+    return {};
+  }
+  text.remove_prefix(start);
+  const size_t end = text.find_first_of(" \t");
+  const std::string_view field = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+  return field;
+}
+
+bool is_whole_number(std::string_view field) {
+  if (!field.empty() && (field[0] == '-' || field[0] == '+')) field.remove_prefix(1);
+  if (field.empty()) return false;
+  for (char c : field)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A number of seconds with an optional fraction, held to 0..SECONDS_MAX; false when the field
+// is not one.
+bool read_seconds(std::string_view field, double& seconds) {
+  const std::string text(field);
+  if (text.empty() || text.find_first_not_of("0123456789.+-") != std::string::npos) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || std::isnan(value)) return false;
+  seconds = value < 0 ? 0 : value > SECONDS_MAX ? SECONDS_MAX : value;
+  return true;
+}
+
+// The base: whole minutes, or minutes, a colon and seconds.
+bool is_base(std::string_view field) {
+  const size_t colon = field.find(':');
+  if (colon == std::string_view::npos) return is_whole_number(field);
+  return is_whole_number(field.substr(0, colon)) &&
+         (colon + 1 == field.size() || is_whole_number(field.substr(colon + 1)));
+}
+
+}  // namespace
+
+bool read_level(std::string_view args, Clock& clock) {
+  const std::string_view moves = next_field(args);
+  const std::string_view base = next_field(args);
+  const std::string_view increment = next_field(args);
+  double increment_seconds = 0;
+  if (!is_whole_number(moves) || !is_base(base) || !read_seconds(increment, increment_seconds))
+    return false;
+  int minutes = 0, seconds = 0;
+  read_level_base(std::string(base).c_str(), &minutes, &seconds);
+  clock.moves = read_number(std::string(moves).c_str(), 0, LEVEL_MOVES_MAX);
+  clock.base_ms = (minutes * 60LL + seconds) * 1000;
+  clock.increment_ms = std::llround(increment_seconds * 1000);
+  clock.engine_ms = clock.opponent_ms = clock.base_ms;
+  return true;
+}
+
+bool read_move_time(std::string_view args, Clock& clock) {
+  double seconds = 0;
+  if (!read_seconds(next_field(args), seconds)) return false;
+  clock.move_time_ms = std::llround(seconds * 1000);
+  return true;
+}
+
+bool read_depth(std::string_view args, Clock& clock) {
+  const std::string_view field = next_field(args);
+  if (!is_whole_number(field)) return false;
+  clock.depth = read_number(std::string(field).c_str(), 0, 1000);
+  return true;
+}
+
+bool read_centiseconds(std::string_view args, long long& clock_ms) {
+  const std::string_view field = next_field(args);
+  if (!is_whole_number(field)) return false;
+  // Whole numbers of up to nine digits after the sign; longer ones are held there.
+  const int hundredths = read_number(std::string(field).c_str(), -999999999, 999999999);
+  clock_ms = hundredths * 10LL;
+  return true;
+}
+
+SearchLimits move_limits(const Clock& clock, int moves_made) {
+  SearchLimits limits;
+  limits.depth = clock.depth;
+  if (clock.move_time_ms > 0) {
+    limits.move_time_ms = clock.move_time_ms;
+    return limits;
+  }
+  limits.time_ms = clock.engine_ms > 0 ? clock.engine_ms : 0;
+  limits.increment_ms = clock.increment_ms;
+  if (clock.moves > 0)
+    limits.moves_to_go = clock.moves - (moves_made < 0 ? 0 : moves_made) % clock.moves;
+  return limits;
+}
+
+void charge_move(Clock& clock, long long used_ms, int moves_made) {
+  clock.engine_ms += clock.increment_ms - used_ms;
+  if (clock.moves > 0 && moves_made > 0 && moves_made % clock.moves == 0)
+    clock.engine_ms += clock.base_ms;
+}
+
+}  // namespace tolvane::xboard2

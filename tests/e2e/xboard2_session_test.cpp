@@ -1,0 +1,566 @@
+// Whole-program sessions in protocol 2: the engine is started as a front end starts it
+// ("xboard", "protover 2"), and each test talks to it line by line, waiting for its answers
+// and checking every move it plays against the rules of chess.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "chess/game.h"
+#include "chess/move_text.h"
+#include "chess/movegen.h"
+#include "core/version.h"
+#include "support/run_program.h"
+
+namespace tolvane {
+namespace {
+
+using testing::Conversation;
+
+// A protocol-2 session: the engine after its feature answer.
+class Session {
+ public:
+  Session() : c_(TOLVANE_BIN) {
+    c_.send("xboard");
+    c_.send("protover 2");
+    features_ = c_.expect("feature .*", 10);
+    done_ = c_.expect("feature .*done=1.*", 10);
+  }
+
+  void send(const std::string& line) { c_.send(line); }
+  std::string expect(const std::string& pattern, double timeout = 60) {
+    return c_.expect(pattern, timeout);
+  }
+  // Sends "ping N" and returns every line up to its "pong N" (not included); fails the test
+  // when the answer does not come.
+  std::vector<std::string> sync(double timeout = 60) {
+    const std::string n = std::to_string(++pings_);
+    const size_t from = c_.lines().size();
+    c_.send("ping " + n);
+    const std::string pong = c_.expect("pong " + n, timeout);
+    EXPECT_EQ(pong, "pong " + n) << "no answer to ping " << n;
+    std::vector<std::string> before;
+    for (size_t i = from; i < c_.lines().size() && c_.lines()[i] != pong; ++i)
+      before.push_back(c_.lines()[i]);
+    return before;
+  }
+  // Sends the front end's move and plays it in `game`, where it must be legal.
+  void user_move(chess::Game& game, const std::string& move) {
+    EXPECT_EQ(game.play_text(move), "") << "the test's own move " << move;
+    c_.send("usermove " + move);
+  }
+  // Waits for the engine's move, checks it is legal in `game` and plays it there.
+  std::string engine_move(chess::Game& game, double timeout = 60) {
+    const std::string line = c_.expect("move .*", timeout);
+    EXPECT_FALSE(line.empty()) << "the engine did not move";
+    if (line.empty()) return "";
+    const std::string text = line.substr(5);
+    EXPECT_EQ(game.play_text(text), "") << "illegal engine move " << text;
+    return text;
+  }
+  int finish() { return c_.finish(); }
+  const std::vector<std::string>& lines() const { return c_.lines(); }
+  const std::string& first_feature() const { return features_; }
+  const std::string& done_line() const { return done_; }
+
+ private:
+  Conversation c_;
+  std::string features_;
+  std::string done_;
+  int pings_ = 0;
+};
+
+bool has_line(const std::vector<std::string>& lines, const std::string& pattern) {
+  const std::regex wanted(pattern);
+  for (const std::string& line : lines)
+    if (std::regex_match(line, wanted)) return true;
+  return false;
+}
+
+// The thinking lines the engine prints: depth, score, hundredths, nodes, line.
+const char* const THINKING = R"(\d+ -?\d+ \d+ \d+ .*)";
+
+TEST(Xboard2Session, ProtoverAnswersWithTheFeaturesAtOnce) {
+  Session s;
+  ASSERT_FALSE(s.done_line().empty()) << "no feature line with done=1";
+  std::string all;
+  for (const std::string& line : s.lines())
+    if (line.rfind("feature ", 0) == 0) all += line + " ";
+  for (const char* f :
+       {"ping=1", "setboard=1", "playother=1", "usermove=1", "time=1", "draw=0", "sigint=0",
+        "sigterm=0", "reuse=1", "analyze=1", "colors=0", "san=0", "variants=\"normal\"", "done=1"})
+    EXPECT_NE(all.find(std::string(" ") + f + " "), std::string::npos) << f << " in " << all;
+  EXPECT_NE(all.find(std::string("myname=\"") + ENGINE_NAME + "\""), std::string::npos) << all;
+  // Nothing but feature lines before done=1: the console's own lines stay away.
+  for (const std::string& line : s.lines()) {
+    EXPECT_EQ(line.rfind("feature ", 0), 0u) << line;
+    if (line == s.done_line()) break;
+  }
+  s.send("accepted ping");
+  s.send("rejected colors");
+  EXPECT_TRUE(s.sync().empty());
+  EXPECT_EQ(s.finish(), 0);
+}
+
+// Force mode replays both sides' moves; "go" makes the engine play the side to move, and
+// the engine keeps that side for the rest of the game, answering each move.
+TEST(Xboard2Session, ForceModeThenGoPlaysTheSideToMove) {
+  Session s;
+  chess::Game game;
+  s.send("new");
+  s.send("sd 3");
+  s.send("force");
+  for (const char* m : {"e2e4", "e7e5", "g1f3"}) {
+    s.send(std::string("usermove ") + m);
+    ASSERT_EQ(game.play_text(m), "");
+  }
+  // In force mode the engine only listens.
+  EXPECT_FALSE(has_line(s.sync(), "move .*"));
+  s.send("go");
+  ASSERT_FALSE(s.engine_move(game).empty());  // a move for Black
+  for (int i = 0; i < 3; ++i) {
+    const chess::MoveList replies = chess::legal_moves(game.position());
+    ASSERT_FALSE(replies.empty());
+    const std::string reply = chess::move_text(replies[0]);
+    s.user_move(game, reply);
+    ASSERT_FALSE(s.engine_move(game).empty());
+  }
+  EXPECT_FALSE(has_line(s.sync(), "(Illegal move|Error).*"));
+  EXPECT_EQ(s.finish(), 0);
+}
+
+// "new" leaves the engine with Black: White's move is answered at once.
+TEST(Xboard2Session, NewGivesTheEngineBlack) {
+  Session s;
+  chess::Game game;
+  s.send("new");
+  s.send("sd 2");
+  s.user_move(game, "d2d4");
+  EXPECT_FALSE(s.engine_move(game).empty());
+  EXPECT_EQ(game.position().side, chess::WHITE);
+  EXPECT_EQ(s.finish(), 0);
+}
+
+// A position with an en passant square: the capture is legal for the front end's side, and
+// when it is the engine's only legal move the engine plays it (its own board knows no such
+// capture).
+TEST(Xboard2Session, SetboardWithAnEnPassantSquare) {
+  {
+    Session s;
+    s.send("new");
+    s.send("force");
+    s.send("setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+    s.send("usermove e5f6");
+    s.send("usermove g8f6");  // the knight takes the pawn that took en passant
+    EXPECT_FALSE(has_line(s.sync(), "(Illegal move|Error|tellusererror).*"));
+  }
+  {
+    Session s;
+    chess::Game game;
+    const char* fen = "8/6N1/R7/6k1/4pP2/6K1/8/8 b - f3 0 1";  // in check: only exf3 e.p.
+    ASSERT_EQ(game.set_position(fen), "");
+    s.send("new");
+    s.send("force");
+    s.send(std::string("setboard ") + fen);
+    s.send("go");
+    EXPECT_EQ(s.engine_move(game), "e4f3");
+  }
+}
+
+// Castling rights come from the FEN: with them the king's two-square step castles, without
+// them it is refused; the engine then plays on from the castled position.
+TEST(Xboard2Session, SetboardWithCastlingRights) {
+  Session s;
+  chess::Game game;
+  const char* with_rights = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
+  ASSERT_EQ(game.set_position(with_rights), "");
+  s.send("new");
+  s.send("force");
+  s.send("setboard r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1");
+  s.send("usermove e1g1");
+  EXPECT_EQ(s.expect("Illegal move.*", 10), "Illegal move: e1g1");
+  s.send(std::string("setboard ") + with_rights);
+  s.send("sd 3");
+  s.send("playother");  // the engine takes Black, the side not to move
+  s.user_move(game, "e1g1");
+  ASSERT_FALSE(s.engine_move(game).empty());
+  // The rook went to f1 with the king: moving it from there is legal.
+  const std::string rook_move = "f1e1";
+  s.user_move(game, rook_move);
+  ASSERT_FALSE(s.engine_move(game).empty());
+  EXPECT_FALSE(has_line(s.sync(), "Illegal move: f1e1"));
+}
+
+TEST(Xboard2Session, BadPositionsAreRefusedAndChangeNothing) {
+  Session s;
+  s.send("new");
+  s.send("force");
+  s.send("setboard 8/8/8/8/8/8/8/K6k w - - 0 1");
+  EXPECT_TRUE(s.sync().empty());
+  for (const char* bad :
+       {"setboard", "setboard nonsense", "setboard 8/8/8/8/8/8/8/8 w - - 0 1",
+        "setboard kk6/8/8/8/8/8/8/K7 w - - 0 1", "setboard 8/8/8/8/8/8/8/K6k w - e3 0 1"}) {
+    SCOPED_TRACE(bad);
+    s.send(bad);
+    EXPECT_EQ(s.expect("tellusererror.*", 10), "tellusererror Illegal position");
+  }
+  // The lone kings are still there: a king move of White is legal, a pawn move is not.
+  s.send("usermove a1b2");
+  s.send("usermove e2e4");
+  const std::vector<std::string> answer = s.sync();
+  EXPECT_FALSE(has_line(answer, "Illegal move: a1b2"));
+  EXPECT_TRUE(has_line(answer, "Illegal move: e2e4"));
+}
+
+// "pong" comes once every earlier command has taken effect: in force mode at once, after
+// "go" only after the engine's move.
+TEST(Xboard2Session, PingIsAnsweredAfterEveryEarlierCommand) {
+  Session s;
+  s.send("new");
+  s.send("force");
+  s.send("usermove e2e4");
+  EXPECT_TRUE(s.sync().empty());
+  s.send("sd 4");
+  s.send("go");
+  const std::vector<std::string> before = s.sync();
+  EXPECT_TRUE(has_line(before, "move .*")) << "pong before the engine's move";
+}
+
+TEST(Xboard2Session, UndoAndRemoveTakeMovesBack) {
+  Session s;
+  s.send("new");
+  s.send("force");
+  s.send("usermove e2e4");
+  s.send("usermove e7e5");
+  s.send("undo");  // Black to move again
+  s.send("usermove c7c5");
+  s.send("remove");  // back to the start
+  s.send("usermove d2d4");
+  s.send("usermove c7c5");
+  std::vector<std::string> answer = s.sync();
+  EXPECT_FALSE(has_line(answer, "Illegal move.*")) << answer.size();
+  s.send("remove");
+  s.send("remove");  // nothing left to take back: ignored
+  s.send("usermove e7e5");
+  answer = s.sync();
+  EXPECT_TRUE(has_line(answer, "Illegal move: e7e5"));  // White is to move at the start
+  // While the engine plays a side, remove takes back its move and the move before it.
+  chess::Game game;
+  s.send("new");
+  s.send("sd 2");
+  s.user_move(game, "e2e4");
+  ASSERT_FALSE(s.engine_move(game).empty());
+  s.send("remove");
+  game = chess::Game();
+  s.user_move(game, "d2d4");
+  EXPECT_FALSE(s.engine_move(game).empty());
+}
+
+// "result" while the engine thinks: it stops and makes no move, and the game is over.
+TEST(Xboard2Session, ResultWhileThinkingStopsWithoutAMove) {
+  Session s;
+  s.send("new");
+  s.send("st 1000");
+  s.send("post");
+  s.send("force");
+  s.send("usermove e2e4");
+  s.send("go");
+  ASSERT_FALSE(s.expect(THINKING, 30).empty()) << "the engine does not think";
+  s.send("result 1-0 {White resigns}");
+  const std::vector<std::string> answer = s.sync(30);
+  EXPECT_FALSE(has_line(answer, "move .*"));
+  s.send("usermove e7e5");
+  EXPECT_FALSE(has_line(s.sync(), "move .*"));
+}
+
+// "?" asks for the move now; "st" and "sd" limit the search; "nopost" silences the
+// thinking lines.
+TEST(Xboard2Session, SearchLimits) {
+  {
+    Session s;
+    s.send("new");
+    s.send("post");
+    s.send("sd 3");
+    s.send("force");
+    s.send("usermove e2e4");
+    s.send("go");
+    const std::vector<std::string> out = s.sync();
+    int deepest = 0;
+    for (const std::string& line : out)
+      if (std::regex_match(line, std::regex(THINKING)))
+        deepest = std::max(deepest, std::stoi(line));
+    EXPECT_GE(deepest, 1);
+    EXPECT_LE(deepest, 3);
+    EXPECT_TRUE(has_line(out, "move .*"));
+  }
+  {
+    Session s;
+    s.send("new");
+    s.send("nopost");
+    s.send("time 1000000");  // ten thousand seconds: only "st" makes the move come soon
+    s.send("otim 1000000");
+    s.send("st 1");
+    s.send("force");
+    s.send("usermove e2e4");
+    s.send("go");
+    const std::string move = s.expect("move .*", 30);
+    EXPECT_FALSE(move.empty());
+    for (const std::string& line : s.lines())
+      EXPECT_FALSE(std::regex_match(line, std::regex(THINKING))) << line;
+  }
+  {
+    Session s;
+    s.send("new");
+    s.send("time 1000000");
+    s.send("otim 1000000");
+    s.send("force");
+    s.send("usermove e2e4");
+    s.send("go");
+    s.send("?");
+    EXPECT_FALSE(s.expect("move .*", 30).empty());
+  }
+}
+
+// "level" with a base of minutes and seconds and an increment with a fraction, without any
+// "time" command: the engine's clock starts from the base.
+TEST(Xboard2Session, LevelWithMinutesAndSecondsAndAFractionalIncrement) {
+  for (const char* level : {"level 40 0:30 0", "level 0 0:20 0.5", "level 0 1 2.5"}) {
+    SCOPED_TRACE(level);
+    Session s;
+    chess::Game game;
+    s.send("new");
+    s.send(level);
+    s.user_move(game, "e2e4");
+    EXPECT_FALSE(s.engine_move(game, 30).empty());
+    EXPECT_FALSE(has_line(s.sync(), "(Error|Illegal).*"));
+  }
+}
+
+// Analysis: thinking lines for the side to move with no move played; a move restarts the
+// search on the new position, "exit" ends it.
+TEST(Xboard2Session, AnalysisFollowsTheMovesUntilExit) {
+  Session s;
+  s.send("new");
+  s.send("post");
+  s.send("force");
+  s.send("analyze");
+  ASSERT_FALSE(s.expect(THINKING, 30).empty());
+  s.send("usermove e2e4");
+  // Lines for Black to move: their first move is a move of Black in the new position.
+  chess::Game game;
+  ASSERT_EQ(game.play_text("e2e4"), "");
+  std::string line;
+  bool black_line = false;
+  for (int i = 0; i < 50 && !black_line; ++i) {
+    line = s.expect(THINKING, 30);
+    ASSERT_FALSE(line.empty());
+    std::smatch m;
+    if (std::regex_match(line, m, std::regex(R"(\d+ -?\d+ \d+ \d+ (\S+) .*)"))) {
+      chess::Move move;
+      black_line = chess::read_move(game.position(), m[1].str(), move).empty();
+    }
+  }
+  EXPECT_TRUE(black_line) << line;
+  s.send(".");
+  s.send("undo");
+  s.send("exit");
+  const std::vector<std::string> out = s.sync();
+  EXPECT_FALSE(has_line(out, "move .*"));
+  // Out of analysis the thinking stops and the start position is back (White to move).
+  s.send("usermove d2d4");
+  const std::vector<std::string> after = s.sync();
+  EXPECT_FALSE(has_line(after, THINKING));
+  EXPECT_FALSE(has_line(after, "Illegal move.*"));
+}
+
+// The end of the game under the rules, after the engine's move and after the opponent's.
+TEST(Xboard2Session, MateAndStalemateAreAnnounced) {
+  {
+    Session s;  // the engine mates
+    chess::Game game;
+    const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+    ASSERT_EQ(game.set_position(fen), "");
+    s.send("new");
+    s.send("force");
+    s.send(std::string("setboard ") + fen);
+    s.send("go");
+    EXPECT_EQ(s.engine_move(game), "a1a8");
+    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10), "1-0 {White mates}");
+  }
+  {
+    Session s;  // the front end's side mates the engine
+    s.send("new");
+    s.send("force");
+    s.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    s.send("playother");
+    s.send("usermove a1a8");
+    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10), "1-0 {White mates}");
+    EXPECT_FALSE(has_line(s.sync(), "move .*"));
+  }
+  {
+    Session s;  // the front end's side stalemates the engine
+    s.send("new");
+    s.send("force");
+    s.send("setboard 7k/8/8/6Q1/8/8/8/6K1 w - - 0 1");
+    s.send("playother");
+    s.send("usermove g5g6");
+    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10), "1/2-1/2 {Stalemate}");
+    EXPECT_FALSE(has_line(s.sync(), "move .*"));
+  }
+  {
+    Session s;  // the capture of the last pawn leaves the kings alone: dead material
+    s.send("new");
+    s.send("force");
+    s.send("setboard 4k3/8/8/8/8/8/3p4/4K3 w - - 0 1");
+    s.send("playother");
+    s.send("usermove e1d2");
+    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10),
+              "1/2-1/2 {Draw by insufficient material}");
+    EXPECT_FALSE(has_line(s.sync(), "move .*"));
+  }
+  {
+    Session s;  // a knight each: a mate can still happen, so no claim and the engine plays on
+    chess::Game game;
+    const char* fen = "4k3/8/2n5/8/8/8/3N4/4K3 w - - 0 1";
+    ASSERT_EQ(game.set_position(fen), "");
+    ASSERT_EQ(game.play_text("e1f2"), "");
+    s.send("new");
+    s.send("sd 3");
+    s.send("force");
+    s.send(std::string("setboard ") + fen);
+    s.send("playother");
+    s.send("usermove e1f2");
+    EXPECT_FALSE(s.engine_move(game).empty());
+    EXPECT_FALSE(has_line(s.sync(), R"((1-0|0-1|1/2-1/2) \{.*\})"));
+  }
+}
+
+// Lines no protocol-2 front end should send, and some it does: answered, never a crash.
+TEST(Xboard2Session, BadLines) {
+  Session s;
+  s.send("new");
+  s.send("force");
+  s.send("frobnicate now");
+  EXPECT_EQ(s.expect("Error.*", 10), "Error (unknown command): frobnicate");
+  for (const char* bad :
+       {"usermove e2e5", "usermove zz", "usermove", "usermove e7e5", "usermove e2e4e5e6"}) {
+    SCOPED_TRACE(bad);
+    s.send(bad);
+    EXPECT_EQ(s.expect("Illegal move.*", 10).rfind("Illegal move: ", 0), 0u);
+  }
+  s.send("variant suicide");
+  EXPECT_NE(s.expect("Error.*", 10), "");
+  for (const char* harmless : {"variant normal",
+                               "draw",
+                               "computer",
+                               "random",
+                               "name Someone Else",
+                               "rating 2000 1800",
+                               "ics -",
+                               "hard",
+                               "easy",
+                               "post",
+                               "nopost",
+                               "level",
+                               "level x y z",
+                               "time",
+                               "otim -5",
+                               "st",
+                               "sd",
+                               "sd -3",
+                               "st 99999999999999999999",
+                               "ping",
+                               "accepted done",
+                               "hint",
+                               "bk"})
+    s.send(harmless);
+  s.send(std::string(5000, 'x'));
+  s.send("usermove " + std::string(300, 'e'));
+  s.send("setboard " + std::string(400, '/'));
+  std::vector<std::string> out = s.sync();
+  EXPECT_FALSE(has_line(out, "move .*"));
+  // The start position is still there after all of it.
+  s.send("usermove e2e4");
+  out = s.sync();
+  EXPECT_FALSE(has_line(out, "Illegal move.*"));
+  EXPECT_EQ(s.finish(), 0);
+}
+
+// With "hard" the engine thinks on the front end's time: a reply it guessed is a ponder hit
+// and any other reply is answered just as well.
+TEST(Xboard2Session, PonderingAfterHard) {
+  Session s;
+  chess::Game game;
+  s.send("new");
+  s.send("hard");
+  s.send("post");
+  s.send("level 0 0:20 0");
+  s.send("time 2000");
+  s.send("otim 2000");
+  s.user_move(game, "e2e4");
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_FALSE(s.engine_move(game).empty());
+    const chess::MoveList replies = chess::legal_moves(game.position());
+    ASSERT_FALSE(replies.empty());
+    const std::string reply = chess::move_text(replies[i % 2 == 0 ? 0 : replies.size() - 1]);
+    s.send("time 2000");
+    s.send("otim 2000");
+    s.user_move(game, reply);
+  }
+  ASSERT_FALSE(s.engine_move(game).empty());
+  // Pondering goes on after its move; "force" and "ping" are answered at once all the same.
+  s.send("force");
+  EXPECT_FALSE(has_line(s.sync(10), "(Illegal move|Error).*"));
+  EXPECT_EQ(s.finish(), 0);
+}
+
+// The reply the engine ponders on ("hint" names it): when it comes, the ponder search goes
+// on as the search for the engine's move, so no new search starts at depth 1; another reply
+// is searched afresh.
+TEST(Xboard2Session, PonderHitContinuesThePonderSearch) {
+  for (const bool hit : {true, false}) {
+    SCOPED_TRACE(hit ? "the expected reply" : "another reply");
+    Session s;
+    chess::Game game;
+    s.send("new");
+    s.send("hard");
+    s.send("post");
+    s.send("level 0 1 0");
+    s.user_move(game, "e2e4");
+    ASSERT_FALSE(s.engine_move(game).empty());
+    // The ponder search gets past its first iterations.
+    ASSERT_FALSE(s.expect(R"(([3-9]|[1-9]\d+) -?\d+ \d+ \d+ .*)", 30).empty());
+    s.send("hint");
+    const std::string hint = s.expect("Hint: .*", 30);
+    ASSERT_FALSE(hint.empty()) << "the engine does not ponder";
+    const std::string expected = hint.substr(6);
+    std::string reply = expected;
+    if (!hit) {
+      for (const chess::Move& m : chess::legal_moves(game.position()))
+        if (chess::move_text(m) != expected) reply = chess::move_text(m);
+    }
+    const size_t sent_at = s.lines().size();
+    s.user_move(game, reply);
+    ASSERT_FALSE(s.engine_move(game).empty());
+    bool fresh_search = false;
+    for (size_t i = sent_at; i < s.lines().size(); ++i)
+      if (s.lines()[i].rfind("1 ", 0) == 0) fresh_search = true;
+    EXPECT_EQ(fresh_search, !hit) << [&] {
+      std::string t;
+      for (size_t i = sent_at; i < s.lines().size(); ++i) t += s.lines()[i].substr(0, 60) + "\n";
+      return t;
+    }();
+  }
+}
+
+TEST(Xboard2Session, EndOfInputEndsTheProcess) {
+  Session s;
+  s.send("new");
+  s.send("hard");
+  s.send("usermove e2e4");  // the engine thinks, then ponders: closing its input ends it
+  EXPECT_EQ(s.finish(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane
