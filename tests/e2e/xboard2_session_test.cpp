@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "chess/fen.h"
 #include "chess/game.h"
 #include "chess/move_text.h"
 #include "chess/movegen.h"
@@ -221,7 +223,7 @@ TEST(Xboard2Session, PingIsAnsweredAfterEveryEarlierCommand) {
   s.send("force");
   s.send("usermove e2e4");
   EXPECT_TRUE(s.sync().empty());
-  s.send("sd 4");
+  s.send("st 1");  // the ping comes while the engine thinks
   s.send("go");
   const std::vector<std::string> before = s.sync();
   EXPECT_TRUE(has_line(before, "move .*")) << "pong before the engine's move";
@@ -375,64 +377,63 @@ TEST(Xboard2Session, AnalysisFollowsTheMovesUntilExit) {
 }
 
 // The end of the game under the rules, after the engine's move and after the opponent's.
-TEST(Xboard2Session, MateAndStalemateAreAnnounced) {
-  {
-    Session s;  // the engine mates
+const char* const RESULT_LINE = R"((1-0|0-1|1/2-1/2) \{.*\})";
+
+TEST(Xboard2Session, TheEnginesMateIsAnnounced) {
+  Session s;
+  chess::Game game;
+  const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+  ASSERT_EQ(game.set_position(fen), "");
+  s.send("new");
+  s.send("force");
+  s.send(std::string("setboard ") + fen);
+  s.send("go");
+  EXPECT_EQ(s.engine_move(game), "a1a8");
+  EXPECT_EQ(s.expect(RESULT_LINE, 10), "1-0 {White mates}");
+}
+
+// After the front end's move, the end of the game by the rules is announced and the engine
+// makes no move; where the rules give no result yet, it plays on and claims nothing.
+TEST(Xboard2Session, TheEndOfTheGameAfterTheOpponentsMove) {
+  struct Case {
+    const char* fen;       // the position set up
+    const char* replayed;  // moves played in force mode before the engine takes a side
+    const char* move;      // the front end's move then
+    const char* result;    // the announcement, or "" when the game goes on
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "", "a1a8", "1-0 {White mates}"},
+      {"7k/8/8/6Q1/8/8/8/6K1 w - - 0 1", "", "g5g6", "1/2-1/2 {Stalemate}"},
+      {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "", "e1d2", "1/2-1/2 {Draw by insufficient material}"},
+      // A knight each: a mate can still happen.
+      {"4k3/8/2n5/8/8/8/3N4/4K3 w - - 0 1", "", "e1f2", ""},
+      // The start position for the third time, and for the second.
+      {chess::START_FEN, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1", "f6g8",
+       "1/2-1/2 {Draw by repetition}"},
+      {chess::START_FEN, "g1f3 g8f6 f3g1", "f6g8", ""},
+      // The hundredth quiet half-move; the ninety-eighth (and the engine's reply the 99th).
+      {"4k3/8/8/8/8/8/4P3/R3K3 w - - 99 80", "", "a1a7", "1/2-1/2 {Draw by fifty-move rule}"},
+      {"4k3/8/8/8/8/8/4P3/R3K3 w - - 97 80", "", "a1a7", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.replayed + " " + c.move);
+    Session s;
     chess::Game game;
-    const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
-    ASSERT_EQ(game.set_position(fen), "");
-    s.send("new");
-    s.send("force");
-    s.send(std::string("setboard ") + fen);
-    s.send("go");
-    EXPECT_EQ(s.engine_move(game), "a1a8");
-    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10), "1-0 {White mates}");
-  }
-  {
-    Session s;  // the front end's side mates the engine
-    s.send("new");
-    s.send("force");
-    s.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    s.send("playother");
-    s.send("usermove a1a8");
-    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10), "1-0 {White mates}");
-    EXPECT_FALSE(has_line(s.sync(), "move .*"));
-  }
-  {
-    Session s;  // the front end's side stalemates the engine
-    s.send("new");
-    s.send("force");
-    s.send("setboard 7k/8/8/6Q1/8/8/8/6K1 w - - 0 1");
-    s.send("playother");
-    s.send("usermove g5g6");
-    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10), "1/2-1/2 {Stalemate}");
-    EXPECT_FALSE(has_line(s.sync(), "move .*"));
-  }
-  {
-    Session s;  // the capture of the last pawn leaves the kings alone: dead material
-    s.send("new");
-    s.send("force");
-    s.send("setboard 4k3/8/8/8/8/8/3p4/4K3 w - - 0 1");
-    s.send("playother");
-    s.send("usermove e1d2");
-    EXPECT_EQ(s.expect(R"((1-0|0-1|1/2-1/2) \{.*\})", 10),
-              "1/2-1/2 {Draw by insufficient material}");
-    EXPECT_FALSE(has_line(s.sync(), "move .*"));
-  }
-  {
-    Session s;  // a knight each: a mate can still happen, so no claim and the engine plays on
-    chess::Game game;
-    const char* fen = "4k3/8/2n5/8/8/8/3N4/4K3 w - - 0 1";
-    ASSERT_EQ(game.set_position(fen), "");
-    ASSERT_EQ(game.play_text("e1f2"), "");
+    ASSERT_EQ(game.set_position(c.fen), "");
     s.send("new");
     s.send("sd 3");
     s.send("force");
-    s.send(std::string("setboard ") + fen);
+    s.send(std::string("setboard ") + c.fen);
+    std::istringstream replayed(c.replayed);
+    for (std::string m; replayed >> m;) s.user_move(game, m);
     s.send("playother");
-    s.send("usermove e1f2");
-    EXPECT_FALSE(s.engine_move(game).empty());
-    EXPECT_FALSE(has_line(s.sync(), R"((1-0|0-1|1/2-1/2) \{.*\})"));
+    s.user_move(game, c.move);
+    if (*c.result != '\0') {
+      EXPECT_EQ(s.expect(RESULT_LINE, 10), c.result);
+      EXPECT_FALSE(has_line(s.sync(), "move .*"));
+    } else {
+      EXPECT_FALSE(s.engine_move(game).empty());
+      EXPECT_FALSE(has_line(s.lines(), RESULT_LINE));
+    }
   }
 }
 
