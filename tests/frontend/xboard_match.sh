@@ -8,8 +8,9 @@
 # xboard finds the protocol by itself ("protover"), both engines ponder, and the second game
 # starts from a position that xboard sets up from a FEN. With --uci the engine speaks UCI to
 # polyglot, which presents it to xboard; both engines ponder ("go ponder", "ponderhit",
-# "stop"), and polyglot's log of the UCI conversation is checked as well: no line of the
-# engine that is not UCI, no fault found by polyglot. With BOOK_DIR the engine plays from the
+# "stop"), the second game starts from a FEN as in protocol 2, and polyglot's log of the UCI
+# conversation is checked as well: no line of the engine that is not UCI, no fault found by
+# polyglot. With BOOK_DIR the engine plays from the
 # opening book found there.
 set -euo pipefail
 protocol=1
@@ -65,7 +66,12 @@ if [ -n "$book_dir" ]; then cp "$book_dir/tolvbook.w" "$book_dir/tolvbook.b" "$w
 # quit after a match in this mode, so the script waits for the final score line and then
 # ends it.
 # In UCI, polyglot starts the engine in its directory (-ed) and logs the conversation; its
-# settings directory is kept inside the work directory.
+# settings directory is kept inside the work directory. Its second game starts from the FEN
+# too, which polyglot passes on as "position fen".
+cat >"$work/positions.fen" <<'FEN'
+rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1
+r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5
+FEN
 first=("$engine" -fd "$work/engine")
 if [ "$protocol" = 1 ]; then
   protocol_options=(-firstProtocolVersion 1 -xponder)
@@ -73,12 +79,8 @@ elif [ "$protocol" = uci ]; then
   export HOME="$work/home"
   mkdir "$HOME"
   first=("polyglot -noini -ec $engine -ed $work/engine -log true -lf $work/polyglot.log" -fd "$work")
-  protocol_options=(-ponder)
+  protocol_options=(-ponder -lpf "$work/positions.fen" -lpi -1)
 else
-  cat >"$work/positions.fen" <<'FEN'
-rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1
-r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5
-FEN
   protocol_options=(-ponder -lpf "$work/positions.fen" -lpi -1)
 fi
 cd "$work"
@@ -161,6 +163,7 @@ elif [ "$protocol" = uci ]; then
   ponders=$(grep -cE 'Adapter->Engine: go .*ponder' <<<"$pg" || true)
   hits=$(grep -cE 'Adapter->Engine: ponderhit' <<<"$pg" || true)
   [ "$ponders" -gt 0 ] || fail "polyglot sent no ponder search"
+  grep -qE 'Adapter->Engine: position fen r1bqk2r/' <<<"$pg" || fail "the FEN game was not set up"
   say "polyglot sent $ponders ponder searches, $hits of them hit"
   moves=$(grep -cE '^[0-9]+ <first : move [a-h][1-8][a-h][1-8]' "$log" || true)
 else
