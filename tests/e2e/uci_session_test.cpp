@@ -137,20 +137,6 @@ int cores() {
   return n < 1 ? 1 : n > 256 ? 256 : n;
 }
 
-// Processor time (user and system, in clock ticks) the process has used so far.
-long long cpu_ticks(int pid) {
-  std::istringstream in(testing::read_file("/proc/" + std::to_string(pid) + "/stat"));
-  std::string field;
-  // The name in field 2 is in parentheses and may hold blanks: skip past its end.
-  std::getline(in, field, ')');
-  long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) stime = std::stoll(field);
-  }
-  return utime + stime;
-}
-
 long long ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
       .count();
@@ -491,10 +477,11 @@ TEST(UciSession, ThreadsPlayLegallyAndStopTogether) {
       if (ending == 0) {
         e.send("stop");
         ASSERT_FALSE(e.expect("bestmove .*", WAIT).empty());
-        const long long before = cpu_ticks(e.pid());
+        const long long before = testing::process_cpu_ticks(e.pid());
         pause(e, 0.5);
         // A helper still searching would use up to 0.5 s per thread meanwhile.
-        EXPECT_LT(cpu_ticks(e.pid()) - before, 10) << "ticks of 1/100 s after the answer";
+        EXPECT_LT(testing::process_cpu_ticks(e.pid()) - before, 10)
+            << "ticks of 1/100 s after the answer";
         e.send("go infinite");
         pause(e, 0.3);
         e.send("quit");

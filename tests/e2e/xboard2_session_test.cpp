@@ -3,9 +3,11 @@
 // and checking every move it plays against the rules of chess.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chess/fen.h"
@@ -62,6 +64,7 @@ class Session {
     return text;
   }
   int finish() { return c_.finish(); }
+  int pid() const { return c_.pid(); }
   const std::vector<std::string>& lines() const { return c_.lines(); }
   const std::string& first_feature() const { return features_; }
   const std::string& done_line() const { return done_; }
@@ -89,9 +92,9 @@ TEST(Xboard2Session, ProtoverAnswersWithTheFeaturesAtOnce) {
   std::string all;
   for (const std::string& line : s.lines())
     if (line.rfind("feature ", 0) == 0) all += line + " ";
-  for (const char* f :
-       {"ping=1", "setboard=1", "playother=1", "usermove=1", "time=1", "draw=0", "sigint=0",
-        "sigterm=0", "reuse=1", "analyze=1", "colors=0", "san=0", "variants=\"normal\"", "done=1"})
+  for (const char* f : {"ping=1", "setboard=1", "playother=1", "usermove=1", "time=1", "draw=0",
+                        "sigint=0", "sigterm=0", "reuse=1", "analyze=1", "colors=0", "san=0",
+                        "variants=\"normal\"", "smp=1", "done=1"})
     EXPECT_NE(all.find(std::string(" ") + f + " "), std::string::npos) << f << " in " << all;
   EXPECT_NE(all.find(std::string("myname=\"") + ENGINE_NAME + "\""), std::string::npos) << all;
   // Nothing but feature lines before done=1: the console's own lines stay away.
@@ -552,6 +555,52 @@ TEST(Xboard2Session, PonderHitContinuesThePonderSearch) {
       for (size_t i = sent_at; i < s.lines().size(); ++i) t += s.lines()[i].substr(0, 60) + "\n";
       return t;
     }();
+  }
+}
+
+// "cores N" gives the engine N search threads (2 and 8 here): a game with pondering is played
+// legally, an analysis ended by "exit" stops every thread at once (no processor time used
+// after it), and quit during a search ends the process. A count that is not a whole number
+// of at least 1 is refused.
+TEST(Xboard2Session, ThreadsFromCoresPlayLegallyAndStopTogether) {
+  for (int cores : {2, 8}) {
+    SCOPED_TRACE(std::to_string(cores) + " cores");
+    Session s;
+    for (const char* bad : {"cores 0", "cores -2", "cores x", "cores"}) {
+      s.send(bad);
+      EXPECT_FALSE(s.expect("Error \\(bad arguments\\).*").empty()) << bad;
+    }
+    s.send("cores " + std::to_string(cores));
+    chess::Game game;
+    s.send("new");
+    s.send("hard");
+    s.send("sd 4");
+    s.send("force");
+    s.user_move(game, "e2e4");
+    s.send("go");
+    for (int i = 0; i < 10 && game.result().outcome == chess::Outcome::NONE; ++i) {
+      ASSERT_FALSE(s.engine_move(game).empty());
+      if (game.result().outcome != chess::Outcome::NONE) break;
+      // The engine now ponders; the reply may or may not be the one it expects.
+      const chess::MoveList replies = chess::legal_moves(game.position());
+      s.user_move(game, chess::move_text(replies[i % replies.size()]));
+    }
+    s.send("force");
+    s.send("sd 40");
+    s.send("analyze");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    s.send("exit");
+    s.send("force");
+    EXPECT_FALSE(has_line(s.sync(), "(Illegal move|Error).*"));
+    const long long before = testing::process_cpu_ticks(s.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(testing::process_cpu_ticks(s.pid()) - before, 10) << "hundredths after the stop";
+    s.send("analyze");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    s.send("quit");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
 }
 

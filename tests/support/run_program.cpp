@@ -144,6 +144,17 @@ void write_file(const std::string& path, const std::string& text) {
 
 bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+long long process_cpu_ticks(int pid) {
+  std::istringstream in(read_file("/proc/" + std::to_string(pid) + "/stat"));
+  // The name in field 2 is in parentheses and may hold blanks: skip past its end.
+  std::string field;
+  std::getline(in, field, ')');
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stoll(field);  // utime, stime
+  return ticks * 100 / sysconf(_SC_CLK_TCK);
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -41,6 +41,9 @@ void write_file(const std::string& path, const std::string& text);
 // True when a file (or directory) of that name exists.
 bool file_exists(const std::string& path);
 
+// Processor time (user and system, in hundredths of a second) a running process has used.
+long long process_cpu_ticks(int pid);
+
 // Splits text into lines (without their terminators).
 std::vector<std::string> split_lines(const std::string& text);
 

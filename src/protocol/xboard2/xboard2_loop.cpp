@@ -1,5 +1,7 @@
 #include "protocol/xboard2/xboard2_loop.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/console_input.h"
 #include "protocol/engine_search.h"
 #include "protocol/xboard2/xboard2_clock.h"
+#include "search/threads.h"
 
 namespace tolvane::xboard2 {
 
@@ -82,8 +85,8 @@ void print_features() {
       "feature ping=1 setboard=1 playother=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
       "reuse=1 analyze=1 colors=0 san=0 myname=\"%s\" variants=\"normal\"\n",
       ENGINE_NAME);
-  // The features of the search threads ("smp=1" for the "cores" command) go here.
-  std::printf("feature done=1\n");
+  // smp=1: the front end may say with "cores" how many search threads the engine may use.
+  std::printf("feature smp=1\nfeature done=1\n");
 }
 
 // The console's thinking line (depth, score, hundredths of a second, nodes, the line) while
@@ -213,9 +216,21 @@ void new_game() {
 
 // Commands that neither wait for the search nor change the game: obeyed at once, whether a
 // search runs or not. False for any other.
+// "cores N": the front end lets the engine use N cores; it searches with as many threads, at
+// most the machine's cores. Also during a search, for the searches that follow.
+bool read_cores(std::string_view args) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(args.data(), args.data() + args.size(), n);
+  if (error != std::errc() || end != args.data() + args.size() || n < 1) return false;
+  thread_count = std::min(n, available_cores());
+  return true;
+}
+
 bool obey_at_once(const Command& c) {
   const std::string_view w = c.word;
-  if (w == "time") {
+  if (w == "cores") {
+    if (!read_cores(c.args)) bad_arguments(c);
+  } else if (w == "time") {
     if (!read_centiseconds(c.args, st.clock.engine_ms)) bad_arguments(c);
   } else if (w == "otim") {
     if (!read_centiseconds(c.args, st.clock.opponent_ms)) bad_arguments(c);
@@ -309,7 +324,6 @@ void obey(const std::string& line) {
   } else if (looks_like_move(w) && c.args.empty()) {
     user_move(w);
   } else {
-    // "cores N" joins here with the search threads' features.
     std::printf("Error (unknown command): %s\n", shown(w).c_str());
   }
 }
