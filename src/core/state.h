@@ -45,8 +45,8 @@ inline int predicting = 0;                // 1 while the opponent's reply is bei
 
 // --- The search threads: set by the protocols between searches.
 constexpr int MAX_SEARCH_THREADS = 256;  // the largest thread_count
-inline int thread_count =
-    1;  // search threads (1..MAX_SEARCH_THREADS); 1 is the single-threaded engine
+// Search threads, 1..MAX_SEARCH_THREADS; 1 is the single-threaded engine.
+inline int thread_count = 1;
 // Which thread this is: 0 for the thread that runs the game (it keeps the clock, reads the
 // input and chooses the move), 1 and up for the helpers that search beside it.
 inline thread_local int search_thread = 0;

@@ -547,8 +547,9 @@ TEST(Xboard2Session, PonderHitContinuesThePonderSearch) {
     const size_t sent_at = s.lines().size();
     s.user_move(game, reply);
     ASSERT_FALSE(s.engine_move(game).empty());
+    // Only the lines before the engine's move: the ponder search after it starts at depth 1.
     bool fresh_search = false;
-    for (size_t i = sent_at; i < s.lines().size(); ++i)
+    for (size_t i = sent_at; i < s.lines().size() && s.lines()[i].rfind("move ", 0) != 0; ++i)
       if (s.lines()[i].rfind("1 ", 0) == 0) fresh_search = true;
     EXPECT_EQ(fresh_search, !hit) << [&] {
       std::string t;
