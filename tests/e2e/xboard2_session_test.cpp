@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -603,6 +604,62 @@ TEST(Xboard2Session, ThreadsFromCoresPlayLegallyAndStopTogether) {
     EXPECT_EQ(s.finish(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
+}
+
+// A storm of the front end's commands in any order, sent without waiting for the answers,
+// moves among them (legal from the start position, so some are legal when they come): the
+// engine neither crashes nor hangs, answers a last ping and ends cleanly.
+TEST(Xboard2Session, ACommandStormInAnyOrder) {
+  const char* const words[] = {"new",
+                               "force",
+                               "go",
+                               "playother",
+                               "undo",
+                               "remove",
+                               "hard",
+                               "easy",
+                               "post",
+                               "nopost",
+                               "?",
+                               "analyze",
+                               "exit",
+                               ".",
+                               "hint",
+                               "draw",
+                               "result *",
+                               "sd 1",
+                               "sd 2",
+                               "st 0.05",
+                               "time 500",
+                               "otim 500",
+                               "level 0 0:05 0.1",
+                               "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
+                               "setboard bad",
+                               "ping 0",
+                               "usermove",
+                               "usermove a1a1",
+                               "bk"};
+  const int n_words = sizeof words / sizeof words[0];
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  Session s;
+  s.send("sd 2");
+  s.send("st 0.05");
+  const chess::MoveList start_moves = chess::legal_moves(chess::start_position());
+  for (int i = 0; i < 400; ++i) {
+    if (next(3) == 0)
+      s.send("usermove " + chess::move_text(start_moves[next(start_moves.size())]));
+    else
+      s.send(words[next(n_words)]);
+  }
+  s.send("force");
+  s.send("exit");
+  s.sync(60);
+  s.send("quit");
+  EXPECT_EQ(s.finish(), 0);
 }
 
 TEST(Xboard2Session, EndOfInputEndsTheProcess) {
