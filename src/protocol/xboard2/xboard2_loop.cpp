@@ -214,8 +214,6 @@ void new_game() {
   new_search_game();
 }
 
-// Commands that neither wait for the search nor change the game: obeyed at once, whether a
-// search runs or not. False for any other.
 // "cores N": the front end lets the engine use N cores; it searches with as many threads, at
 // most the machine's cores. Also during a search, for the searches that follow.
 bool read_cores(std::string_view args) {
@@ -226,6 +224,8 @@ bool read_cores(std::string_view args) {
   return true;
 }
 
+// Commands that neither wait for the search nor change the game: obeyed at once, whether a
+// search runs or not. False for any other.
 bool obey_at_once(const Command& c) {
   const std::string_view w = c.word;
   if (w == "cores") {
