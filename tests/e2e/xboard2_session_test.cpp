@@ -436,6 +436,7 @@ TEST(Xboard2Session, TheEndOfTheGameAfterTheOpponentsMove) {
       EXPECT_FALSE(has_line(s.sync(), "move .*"));
     } else {
       EXPECT_FALSE(s.engine_move(game).empty());
+      s.sync();  // a claim after the engine's move would come before the pong
       EXPECT_FALSE(has_line(s.lines(), RESULT_LINE));
     }
   }
