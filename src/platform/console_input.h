@@ -7,8 +7,9 @@ namespace tolvane {
 
 constexpr int LINE_SIZE = 64;  // a line holds at most 63 characters and its terminator
 
-// Ignores SIGPIPE, and SIGINT unless standard input is a terminal (where Ctrl-C ends the
-// process with status 0). Once per process.
+// Sets up interrupts once per process: when standard input is a terminal or console, Ctrl-C
+// ends the process with status 0; otherwise a front end's interrupts are ignored. On POSIX
+// the signal of a closed output pipe is ignored too.
 void init_console_input();
 
 // Reads the next line into line (LINE_SIZE characters): the terminator is not stored, a

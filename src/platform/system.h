@@ -1,6 +1,6 @@
 // The few operating-system services the console input layer stands on. Each system provides
-// them in one file of its own (posix.cpp here); the line buffering above them is the same
-// everywhere.
+// them in one file of its own (posix.cpp, windows.cpp; the build compiles the one for its
+// system); the line buffering above them is the same everywhere.
 #pragma once
 
 namespace tolvane {
