@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Runs the Windows programs of a cross-build under wine and checks them against the Linux build
+# of the same sources: the zip made by cpack holds the programs, the manual page as text, the
+# README and the opening book (the same bytes as the Linux book); the bench's per-position
+# lines and signature and the perft counts are the Linux ones; and two scripted console games,
+# one with each program from the zip, whose engine moves come from a named book, print the
+# same lines (time fields aside), write the same game record, learning file and compiled text
+# book, and end with status 0 at "quit" and at the end of input. The Windows side gets its
+# input and the files it reads with CR LF line ends, the Linux side with LF. (Wine cannot
+# peek into the Unix pipe or file it gives a program as standard input, so there input
+# always counts as waiting and pondering stops at once; these checks feed all their input at
+# once.) Last, tolvane-pipe-play plays through Windows pipes, which wine can peek into, and
+# shows the engine pondering on an empty pipe and answering once a move is in it.
+#   tests/windows/check_wine.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+# The Windows build directory is the one of `cmake --workflow --preset windows`.
+# Uses $WINEPREFIX when set (a new prefix takes several seconds to make), else a temporary one.
+set -euo pipefail
+win=$(readlink -f "${1:?usage: check_wine.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR}")
+lin=$(readlink -f "${2:?usage: check_wine.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR}")
+say() { echo "check_wine: $*"; }
+fail() { say "FAILED: $*" >&2; exit 1; }
+
+wine=$(command -v wine64 || command -v wine) || fail "wine is not installed"
+export WINEDEBUG=-all
+work=$(mktemp -d)
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX=$work/prefix
+  trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+else
+  trap 'rm -rf "$work"' EXIT
+fi
+
+# Runs program NAME (the Linux build's, or NAME.exe from the Windows programs in $exe under
+# wine) in dir with its input from a file.
+run_lin() { (cd "$2" && timeout 60 "$lin/$1" "${@:4}" <"$3" >out 2>err; echo $? >status); }
+run_win() { (cd "$2" && timeout 120 "$wine" "$exe/$1.exe" "${@:4}" <"$3" >out 2>err; echo $? >status); }
+# Output as compared: carriage returns dropped, the time field of thinking and bench lines
+# blanked, and the bench's speed left out of its total.
+normal() {
+  tr -d '\r' <"$1" |
+    awk '/^nodes [0-9]+ nps/ {print $1, $2; next} $1 ~ /^-?[0-9]+$/ && NF >= 4 {$3 = ""} {print}'
+}
+crlf() { sed 's/$/\r/' "$1" >"$2"; }
+same_output() {  # what, linux dir, windows dir
+  diff <(normal "$2/out") <(normal "$3/out") >"$work/diff" ||
+    fail "$1: the output differs from the Linux build's:$(printf '\n'; head -20 "$work/diff")"
+  diff <(tr -d '\r' <"$2/err") <(tr -d '\r' <"$3/err") >/dev/null ||
+    fail "$1: the error stream differs from the Linux build's"
+  [ "$(cat "$2/status")" = 0 ] || fail "$1: the Linux build ended with status $(cat "$2/status")"
+  [ "$(cat "$3/status")" = 0 ] || fail "$1: the Windows build ended with status $(cat "$3/status")"
+}
+same_file() {  # name, linux dir, windows dir
+  [ -s "$2/$1" ] || fail "the Linux game wrote no $1"
+  cmp -s "$2/$1" "$3/$1" || fail "the Windows game's $1 differs from the Linux game's"
+}
+
+# The zip: one folder with every file the Windows user needs.
+zip=$(ls "$win"/tolvane-*-win64.zip 2>/dev/null | head -n 1)
+[ -n "$zip" ] || fail "no tolvane-*-win64.zip in $win (cmake --workflow --preset windows makes it)"
+(cd "$work" && cmake -E tar xf "$zip")
+pkg=$(ls -d "$work"/tolvane-*-win64)
+for f in tolvane.exe tolvane-large.exe tolvane.txt README.md openings.txt tolvbook.w tolvbook.b; do
+  [ -s "$pkg/$f" ] || fail "the zip has no $(basename "$pkg")/$f"
+done
+grep -q '^NAME' "$pkg/tolvane.txt" || fail "the zip's tolvane.txt is not the formatted manual page"
+for f in tolvbook.w tolvbook.b; do
+  cmp -s "$pkg/$f" "$lin/book/$f" || fail "the zip's $f differs from the Linux build's book"
+done
+say "$(basename "$zip") holds the programs, the page, the README and the book"
+
+# The first start makes the prefix; its messages are not the programs'.
+"$wine" "$pkg/tolvane.exe" -v >/dev/null 2>&1 </dev/null || true
+: >"$work/empty"
+exe=$win
+
+# 1. bench at depth 5: the same nodes for every position and the same signature.
+mkdir "$work/bl" "$work/bw"
+run_lin tolvane-bench "$work/bl" "$work/empty" 5
+run_win tolvane-bench "$work/bw" "$work/empty" 5
+same_output "bench 5" "$work/bl" "$work/bw"
+say "bench 5 under wine: $(tr -d '\r' <"$work/bw/out" | grep '^nodes')"
+
+# 2. perft 4 with the engine on either side.
+for side in white black; do
+  flag=$([ $side = black ] && echo --black || true)
+  mkdir "$work/pl$side" "$work/pw$side"
+  run_lin tolvane-perft "$work/pl$side" "$work/empty" 4 $flag
+  run_win tolvane-perft "$work/pw$side" "$work/empty" 4 $flag
+  [ "$(grep '^nodes' "$work/pl$side/out")" = "$(tr -d '\r' <"$work/pw$side/out" | grep '^nodes')" ] ||
+    fail "perft 4 $flag: the counts differ from the Linux build's"
+done
+say "perft 4: $(tr -d '\r' <"$work/pwwhite/out" | grep '^nodes'), --black: $(tr -d '\r' <"$work/pwblack/out" | grep '^nodes')"
+
+# 3. Two console games with the programs from the zip, the engine's moves forced by a named
+# book. A text book to compile (into book.w, at start-up) and a learning file to read and
+# rewrite lie beside it.
+# One line of play for each colour, so that every position has one book move and the draw
+# by weight (seeded from the clock) has a single outcome.
+mkdir "$work/w" "$work/b"
+echo '3 d2d4 e7e5 d4e5 b8c6 g1f3 d8e7 c1f4 e7b4' >"$work/w/lines.txt"
+echo '3 e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6' >"$work/b/lines.txt"
+for c in w b; do
+  "$lin/tolvane-makebook" "$work/$c/lines.txt" "$work/$c" >/dev/null
+  cp "$work/$c/tolvbook.$c" "$work/"
+done
+printf '%s\n' '!' 'e2e4 e7e5' 'g1f3 b8c6' '!' 'd2d4 d7d5' 'c2c4 e7e6' >"$work/book.txt"
+awk 'BEGIN { for (i = 1; i <= 300; ++i)
+               printf "%d\n%d\n%d\n%d\n%d\n", (i * 7919 % 65521) * 32749 - 1073741824,
+                      i * 37 % 801 - 400, 21 + i % 78, 21 + i * 7 % 78, i % 20 }' >"$work/learn"
+exe=$pkg  # the games run the zip's programs
+game() {  # name, program, learning file, input lines...
+  local name=$1 program=$2 learn=$3
+  shift 3
+  mkdir "$work/${name}l" "$work/${name}w"
+  printf '%s\n' "$@" >"$work/${name}l/in"
+  cp "$work/tolvbook.w" "$work/tolvbook.b" "$work/book.txt" "$work/${name}l/"
+  cp "$work/learn" "$work/${name}l/$learn"
+  for f in in tolvbook.w tolvbook.b book.txt "$learn"; do crlf "$work/${name}l/$f" "$work/${name}w/$f"; done
+  run_lin "$program" "$work/${name}l" "$work/${name}l/in"
+  run_win "$program" "$work/${name}w" "$work/${name}w/in"
+  same_output "$name game" "$work/${name}l" "$work/${name}w"
+}
+# White to "quit": the book plays four moves, the record is written.
+game white tolvane learn.w go e7e5 b8c6 d8e7 quit
+same_file chess.txt "$work/whitel" "$work/whitew"
+same_file learn.w "$work/whitel" "$work/whitew"
+same_file book.w "$work/whitel" "$work/whitew"
+grep -qx '4\. \.\.\. c1f4' "$work/whitel/out" || fail "the white game did not play the book's moves"
+# Black, with the large tables, to the end of the input.
+game black tolvane-large learn.b e2e4 g1f3 d2d4
+same_file learn.b "$work/blackl" "$work/blackw"
+same_file book.w "$work/blackl" "$work/blackw"
+grep -qx '3\. \.\.\. c5d4' "$work/blackl/out" || fail "the black game did not play the book's moves"
+say "two console games under wine print, write and end as on Linux"
+
+# 4. Pondering through a Windows pipe, as under a Windows front end.
+mkdir "$work/pipe"
+(cd "$work/pipe" && timeout 200 "$wine" "$win/tolvane-pipe-play.exe" "Z:$pkg/tolvane.exe" \
+   >"$work/pipe/out" 2>&1) || { tail -20 "$work/pipe/out" >&2; fail "the game through Windows pipes"; }
+say "$(tail -n 1 "$work/pipe/out" | tr -d '\r')"
