@@ -71,8 +71,10 @@ int program_main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] == '-') return 0;
   // 3. Piece keys, the same in every run.
   init_hash_keys();
-  // 4. Every line reaches a front end as soon as it is printed.
+  // 4. Every line reaches a front end as soon as it is printed. The error stream is
+  // unbuffered on POSIX already; Windows buffers it when it is a file or a pipe.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   init_console_input();
   install_ponder_poll();
   // The first line chooses the protocol: a front end that opens with "uci" is spoken to in
