@@ -9,8 +9,11 @@
 # input and the files it reads with CR LF line ends, the Linux side with LF. (Wine cannot
 # peek into the Unix pipe or file it gives a program as standard input, so there input
 # always counts as waiting and pondering stops at once; these checks feed all their input at
-# once.) Last, tolvane-pipe-play plays through Windows pipes, which wine can peek into, and
-# shows the engine pondering on an empty pipe and answering once a move is in it.
+# once.) Then tolvane-pipe-play plays through Windows pipes, which wine can peek into, and
+# shows the engine pondering on an empty pipe and answering once a move is in it. Last, a
+# game typed at a console (wine's console on a tmux terminal): the engine ponders while
+# nothing is typed, takes the predicted move typed during its ponder search as a ponder hit,
+# and ends with status 0 at Ctrl-C.
 #   tests/windows/check_wine.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 # The Windows build directory is the one of `cmake --workflow --preset windows`.
 # Uses $WINEPREFIX when set (a new prefix takes several seconds to make), else a temporary one.
@@ -23,12 +26,18 @@ fail() { say "FAILED: $*" >&2; exit 1; }
 wine=$(command -v wine64 || command -v wine) || fail "wine is not installed"
 export WINEDEBUG=-all
 work=$(mktemp -d)
+own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX=$work/prefix
-  trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-else
-  trap 'rm -rf "$work"' EXIT
+  own_prefix=1
 fi
+tmux_() { tmux -L "tolvane-wine-$$" "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  [ -z "$own_prefix" ] || wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # Runs program NAME (the Linux build's, or NAME.exe from the Windows programs in $exe under
 # wine) in dir with its input from a file.
@@ -138,3 +147,43 @@ mkdir "$work/pipe"
 (cd "$work/pipe" && timeout 200 "$wine" "$win/tolvane-pipe-play.exe" "Z:$pkg/tolvane.exe" \
    >"$work/pipe/out" 2>&1) || { tail -20 "$work/pipe/out" >&2; fail "the game through Windows pipes"; }
 say "$(tail -n 1 "$work/pipe/out" | tr -d '\r')"
+
+# 5. A game at a console: keys typed into a tmux terminal, the engine's output to a file.
+if ! command -v tmux >/dev/null; then
+  say "tmux is not installed: the game at a console was NOT played"
+  exit 0
+fi
+con=$work/console
+mkdir "$con"
+# Waits up to a minute for a line of the engine's output (or of file $3) that the awk program
+# prints.
+await() {
+  for _ in $(seq 600); do
+    found=$(tr -d '\r' <"$con/${3:-out}" | awk "$1" | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    [ -e "$con/status" ] && break
+    sleep 0.1
+  done
+  tail -20 "$con/out" >&2
+  fail "console game: no $2"
+}
+tmux_ new-session -d -s play -x 200 -y 50 -c "$con" \
+  "env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all '$wine' '$pkg/tolvane.exe' >out 2>err; echo \$? >status"
+# Keys typed before the engine has set up its console are emptied from its buffer: type once
+# it has started its first game.
+await '/learn file/' "start of the first game" err >/dev/null
+tmux_ send-keys -t play 'level 0 1 0' Enter go Enter
+prompt='/^Please enter your move/ { n = NR } END { if (n) print n }'
+await "$prompt" "prompt after the engine's first move" >/dev/null
+predicted=$(tr -d '\r' <"$con/out" | sed -n 's/^Please enter your move (or just enter to play \(.*\))$/\1/p' | tail -n 1)
+[ -n "$predicted" ] && [ "$predicted" != "?" ] || fail "console game: no predicted reply"
+after=$(await "$prompt" "prompt")
+await "NR > $after && \$1 ~ /^[0-9]+\$/ && \$1 >= 5 && NF >= 5" \
+  "thinking line of depth 5 on the opponent's time (with nothing typed)" >/dev/null
+tmux_ send-keys -t play "$predicted" Enter
+await "NR > $after && /^0 0 0 0 \\?\$/" "ponder hit after the predicted move $predicted was typed" >/dev/null
+await '/^2\. \.\.\. /' "second engine move" >/dev/null
+tmux_ send-keys -t play C-c
+for _ in $(seq 300); do [ -e "$con/status" ] && break; sleep 0.1; done
+[ "$(cat "$con/status" 2>/dev/null)" = 0 ] || fail "console game: Ctrl-C did not end the engine with status 0"
+say "a game at a console: pondering, a ponder hit on $predicted, and Ctrl-C ending with status 0"
