@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Runs the Windows programs of a cross-build under wine and checks them against the Linux build
-# of the same sources: the zip made by cpack holds the programs, the manual page as text, the
-# README and the opening book (the same bytes as the Linux book); the bench's per-position
-# lines and signature and the perft counts are the Linux ones; and two scripted console games,
-# one with each program from the zip, whose engine moves come from a named book, print the
-# same lines (time fields aside), write the same game record, learning file and compiled text
-# book, and end with status 0 at "quit" and at the end of input. The Windows side gets its
-# input and the files it reads with CR LF line ends, the Linux side with LF. (Wine cannot
-# peek into the Unix pipe or file it gives a program as standard input, so there input
-# always counts as waiting and pondering stops at once; these checks feed all their input at
-# once.) Then tolvane-pipe-play plays through Windows pipes, which wine can peek into, and
-# shows the engine pondering on an empty pipe and answering once a move is in it. Last, a
-# game typed at a console (wine's console on a tmux terminal): the engine ponders while
-# nothing is typed, takes the predicted move typed during its ponder search as a ponder hit,
-# and ends with status 0 at Ctrl-C.
+# Runs the Windows programs of a cross-build under wine and checks them against the Linux
+# build of the same sources:
+#  - the zip made by cpack holds the programs, the manual page as text, the README and the
+#     opening book (the same bytes as the Linux book);
+#  - the bench's per-position lines and signature and the perft counts are the Linux ones,
+#     and the bench also runs with helper threads;
+#  - two scripted console games, one with each program from the zip, whose engine moves come
+#     from a named book, print the same lines (time fields aside), write the same game
+#     record, learning file and compiled text book, and end with status 0 at "quit" and at
+#     the end of input; the Windows side gets its input and the files it reads with CR LF
+#     line ends, the Linux side with LF. (Wine cannot peek into the Unix pipe or file it
+#     gives a program as standard input, so there input always counts as waiting and
+#     pondering stops at once: these games feed all their input at once.)
+#  - tolvane-pipe-play plays through Windows pipes, which wine can peek into: the engine
+#     ponders on an empty pipe and answers once a move is in it;
+#  - a game typed at a console (wine's console on a tmux terminal): the engine ponders while
+#     nothing is typed, takes the predicted move typed during its ponder search as a ponder
+#     hit, and ends with status 0 at Ctrl-C.
 #   tests/windows/check_wine.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 # The Windows build directory is the one of `cmake --workflow --preset windows`.
 # Uses $WINEPREFIX when set (a new prefix takes several seconds to make), else a temporary one.
@@ -88,6 +91,12 @@ run_lin tolvane-bench "$work/bl" "$work/empty" 5
 run_win tolvane-bench "$work/bw" "$work/empty" 5
 same_output "bench 5" "$work/bl" "$work/bw"
 say "bench 5 under wine: $(tr -d '\r' <"$work/bw/out" | grep '^nodes')"
+# With helper threads (each with its own thread-local search state) the search is not the
+# same from run to run; it must end normally with a move and a node count.
+mkdir "$work/bt"
+run_win tolvane-bench "$work/bt" "$work/empty" --threads 4 5
+[ "$(cat "$work/bt/status")" = 0 ] && tr -d '\r' <"$work/bt/out" | grep -q '^best [a-h][1-8][a-h][1-8]' &&
+  tr -d '\r' <"$work/bt/out" | grep -q '^nodes [1-9]' || fail "bench 5 with four threads under wine"
 
 # 2. perft 4 with the engine on either side.
 for side in white black; do
