@@ -12,8 +12,12 @@
 #     line ends, the Linux side with LF. (Wine cannot peek into the Unix pipe or file it
 #     gives a program as standard input, so there input always counts as waiting and
 #     pondering stops at once: these games feed all their input at once.)
-#  - tolvane-pipe-play plays through Windows pipes, which wine can peek into: the engine
-#     ponders on an empty pipe and answers once a move is in it;
+#     A UCI session fed at once, whose answers need no search, answers as on Linux too.
+#  - tolvane-converse talks to the engine through Windows pipes, which wine can peek into,
+#     sending each line when the engine has answered the one before, after the scripts
+#     tests/windows/*.txt: in console play the engine ponders on an empty pipe and answers
+#     once a move is in it; in UCI it searches, goes on with an infinite search while the
+#     pipe is empty, and ends it at stop;
 #  - a game typed at a console (wine's console on a tmux terminal): the engine ponders while
 #     nothing is typed, takes the predicted move typed during its ponder search as a ponder
 #     hit, and ends with status 0 at Ctrl-C.
@@ -151,11 +155,32 @@ same_file book.w "$work/blackl" "$work/blackw"
 grep -qx '3\. \.\.\. c5d4' "$work/blackl/out" || fail "the black game did not play the book's moves"
 say "two console games under wine print, write and end as on Linux"
 
-# 4. Pondering through a Windows pipe, as under a Windows front end.
-mkdir "$work/pipe"
-(cd "$work/pipe" && timeout 200 "$wine" "$win/tolvane-pipe-play.exe" "Z:$pkg/tolvane.exe" \
-   >"$work/pipe/out" 2>&1) || { tail -20 "$work/pipe/out" >&2; fail "the game through Windows pipes"; }
-say "$(tail -n 1 "$work/pipe/out" | tr -d '\r')"
+# A UCI session fed at once, with CR LF line ends on the Windows side: positions that are
+# checkmate or have a single legal move are answered without a search, so the answers do not
+# depend on when the search would read the input that is waiting.
+mkdir "$work/ucil" "$work/uciw"
+printf '%s\n' uci isready 'setoption name OwnBook value false' ucinewgame \
+  'position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1' 'go depth 5' \
+  'position fen 7k/8/6KQ/8/8/8/8/8 b - - 0 1' 'go wtime 1000 btime 1000' \
+  'position startpos moves e2e4 f7f6 d2d4 g7g5 d1h5' 'go depth 4' quit \
+  >"$work/ucil/in"
+crlf "$work/ucil/in" "$work/uciw/in"
+run_lin tolvane "$work/ucil" "$work/ucil/in"
+run_win tolvane "$work/uciw" "$work/uciw/in"
+same_output "UCI session" "$work/ucil" "$work/uciw"
+[ "$(grep -c '^bestmove' "$work/ucil/out")" = 3 ] && grep -qx 'bestmove h8g8' "$work/ucil/out" ||
+  fail "the UCI session did not give the expected answers"
+say "a UCI session fed at once answers as on Linux"
+
+# 4. Conversations through Windows pipes, as under a Windows front end.
+scripts=$(dirname "$(readlink -f "$0")")
+for script in "$scripts"/*.txt; do
+  name=$(basename "$script" .txt)
+  mkdir "$work/$name"
+  (cd "$work/$name" && timeout 300 "$wine" "$win/tolvane-converse.exe" "Z:$pkg/tolvane.exe" \
+     "Z:$script" >out 2>&1) || { tail -20 "$work/$name/out" >&2; fail "the conversation $name"; }
+  say "$(tail -n 1 "$work/$name/out" | tr -d '\r')"
+done
 
 # 5. A game at a console: keys typed into a tmux terminal, the engine's output to a file.
 if ! command -v tmux >/dev/null; then
@@ -177,9 +202,15 @@ await() {
   fail "console game: no $2"
 }
 tmux_ new-session -d -s play -x 200 -y 50 -c "$con" \
-  "env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all '$wine' '$pkg/tolvane.exe' >out 2>err; echo \$? >status"
-# Keys typed before the engine has set up its console are emptied from its buffer: type once
-# it has started its first game.
+  "env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all '$wine' '$pkg/tolvane.exe' >out 2>err; echo \$? >status.new; mv status.new status"
+# Keys typed before the engine has set up its console are emptied from its buffer, and the
+# first game starts only once a first line has come (it may choose another protocol): press
+# Enter (an empty line, ignored before a game) until the game has started.
+for _ in $(seq 60); do
+  grep -q 'learn file' "$con/err" 2>/dev/null && break
+  tmux_ send-keys -t play Enter
+  sleep 0.5
+done
 await '/learn file/' "start of the first game" err >/dev/null
 tmux_ send-keys -t play 'level 0 1 0' Enter go Enter
 prompt='/^Please enter your move/ { n = NR } END { if (n) print n }'
@@ -192,7 +223,11 @@ await "NR > $after && \$1 ~ /^[0-9]+\$/ && \$1 >= 5 && NF >= 5" \
 tmux_ send-keys -t play "$predicted" Enter
 await "NR > $after && /^0 0 0 0 \\?\$/" "ponder hit after the predicted move $predicted was typed" >/dev/null
 await '/^2\. \.\.\. /' "second engine move" >/dev/null
-tmux_ send-keys -t play C-c
-for _ in $(seq 300); do [ -e "$con/status" ] && break; sleep 0.1; done
-[ "$(cat "$con/status" 2>/dev/null)" = 0 ] || fail "console game: Ctrl-C did not end the engine with status 0"
+# A Ctrl-C that wine's console lets pass unseen is pressed again after ten seconds.
+for _ in 1 2; do
+  tmux_ send-keys -t play C-c
+  for _ in $(seq 100); do [ -e "$con/status" ] && break 2; sleep 0.1; done
+done
+[ "$(cat "$con/status" 2>/dev/null)" = 0 ] ||
+  fail "console game: Ctrl-C did not end the engine with status 0 ($(cat "$con/status" 2>/dev/null || echo 'still running'))"
 say "a game at a console: pondering, a ponder hit on $predicted, and Ctrl-C ending with status 0"
