@@ -12,12 +12,13 @@
 #     line ends, the Linux side with LF. (Wine cannot peek into the Unix pipe or file it
 #     gives a program as standard input, so there input always counts as waiting and
 #     pondering stops at once: these games feed all their input at once.)
-#     A UCI session fed at once, whose answers need no search, answers as on Linux too.
+#     A UCI and a protocol 2 session fed at once, whose answers need no search, answer as
+#     on Linux too.
 #  - tolvane-converse talks to the engine through Windows pipes, which wine can peek into,
 #     sending each line when the engine has answered the one before, after the scripts
 #     tests/windows/*.txt: in console play the engine ponders on an empty pipe and answers
 #     once a move is in it; in UCI it searches, goes on with an infinite search while the
-#     pipe is empty, and ends it at stop;
+#     pipe is empty, and ends it at stop; in protocol 2 it plays a timed game with pondering;
 #  - a game typed at a console (wine's console on a tmux terminal): the engine ponders while
 #     nothing is typed, takes the predicted move typed during its ponder search as a ponder
 #     hit, and ends with status 0 at Ctrl-C.
@@ -171,6 +172,18 @@ same_output "UCI session" "$work/ucil" "$work/uciw"
 [ "$(grep -c '^bestmove' "$work/ucil/out")" = 3 ] && grep -qx 'bestmove h8g8' "$work/ucil/out" ||
   fail "the UCI session did not give the expected answers"
 say "a UCI session fed at once answers as on Linux"
+# The same for protocol 2: single legal moves to play, and a game that ends in checkmate.
+mkdir "$work/x2l" "$work/x2w"
+printf '%s\n' xboard 'protover 2' new force 'setboard 7k/8/6KQ/8/8/8/8/8 b - - 0 1' go 'ping 3' \
+  force 'setboard k7/8/1K6/8/8/8/8/7R b - - 0 1' go 'ping 4' new force 'usermove e2e4' \
+  'usermove f7f6' 'usermove d2d4' 'usermove g7g5' 'usermove d1h5' 'ping 5' quit >"$work/x2l/in"
+crlf "$work/x2l/in" "$work/x2w/in"
+run_lin tolvane "$work/x2l" "$work/x2l/in"
+run_win tolvane "$work/x2w" "$work/x2w/in"
+same_output "protocol 2 session" "$work/x2l" "$work/x2w"
+grep -qx 'move h8g8' "$work/x2l/out" && grep -qx 'pong 5' "$work/x2l/out" ||
+  fail "the protocol 2 session did not give the expected answers"
+say "a protocol 2 session fed at once answers as on Linux"
 
 # 4. Conversations through Windows pipes, as under a Windows front end.
 scripts=$(dirname "$(readlink -f "$0")")
