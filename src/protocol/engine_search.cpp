@@ -44,7 +44,8 @@ bool in_think = false;           // the thinking driver is running
 bool released = true;            // the answer may be given (an infinite or ponder search waits
                                  // for stop or ponderhit)
 bool waiting_ponder = false;     // a ponder search not yet hit
-bool input_held = false;         // the protocol keeps a command for after the search
+bool input_held = false;         // the protocol has no room for another command: the input
+                                 // waits until the search has answered
 long long search_start_ms = 0;   // clock at the start of search_game
 long long node_limit = 0;        // 0 = none
 long long last_input_look = 0;   // clock when the input was last looked at
@@ -236,9 +237,9 @@ void ponder_hit() {
   elapsed = 0;
 }
 
-void hold_search_input() {
+void hold_search_input(bool room_left) {
   if (!running) return;
-  input_held = true;
+  if (!room_left) input_held = true;
   if (!released) stop_search();
 }
 

@@ -86,10 +86,11 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits);
 void stop_search();
 void ponder_hit();
 // From the input routine, when it keeps a command for after the search (a new position, a
-// new search): a search that ends by itself reads no more input until it has answered, as
-// the command waits its turn; an infinite or ponder search, which ends only when told, is
-// stopped.
-void hold_search_input();
+// new search): an infinite or ponder search, which ends only when told, is stopped; a search
+// that ends by itself goes on, and the input is still read (so that the words acting on the
+// search are heard) unless `room_left` is false: then no more input is read until the search
+// has answered, and the next line waits there.
+void hold_search_input(bool room_left);
 // True while search_game runs.
 bool search_running();
 

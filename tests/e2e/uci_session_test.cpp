@@ -434,14 +434,63 @@ TEST(UciSession, BadLinesAreRefusedAndChangeNothing) {
   EXPECT_EQ(answers, 3);
 }
 
+// Commands that wait for a search to end (position, go, setoption, ucinewgame) are kept in
+// the order they came while the input goes on being read: isready is answered and stop ends
+// the search at once, and the kept commands then take effect, a kept go as the next search.
+TEST(UciSession, CommandsKeptDuringASearchLeaveTheInputOpen) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("go depth 40");
+  pause(e, 0.3);
+  e.send("position startpos moves e2e4");
+  e.send("setoption name OwnBook value false");
+  e.send("go depth 3");
+  e.send("isready");
+  EXPECT_FALSE(e.expect("readyok", 5).empty());
+  for (const std::string& line : e.lines()) EXPECT_FALSE(is_bestmove(line)) << line;
+  e.send("stop");
+  chess::Game start;
+  expect_legal_answer(start, e.expect("bestmove .*", 5));
+  // The kept go searches the kept position, Black to move.
+  chess::Game after_e4;
+  ASSERT_EQ(after_e4.play_text("e2e4"), "");
+  expect_legal_answer(after_e4, e.expect("bestmove .*", WAIT));
+  EXPECT_EQ(last_depth(e), 3);
+  // More commands than are kept at once: those beyond wait unread, and none is lost.
+  e.send("go nodes 2000000");
+  for (int i = 0; i < 30; ++i)
+    e.send(i % 2 == 0 ? "position startpos" : "position startpos moves d2d4");
+  e.send("go depth 2");
+  chess::Game after_d4;
+  ASSERT_EQ(after_d4.play_text("d2d4"), "");
+  expect_legal_answer(after_e4, e.expect("bestmove .*", WAIT));
+  expect_legal_answer(after_d4, e.expect("bestmove .*", WAIT));
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+  expect_only_uci(e);
+}
+
+// Also after a command kept for the end of a search that would last long.
 TEST(UciSession, QuitOrEndOfInputDuringASearchEndsTheProcess) {
-  for (bool quit : {true, false}) {
-    SCOPED_TRACE(quit ? "quit" : "end of input");
+  struct Case {
+    const char* go;
+    const char* kept;  // a command sent during the search, or nullptr
+    bool quit;
+  } cases[] = {
+      {"go infinite", nullptr, true},
+      {"go infinite", nullptr, false},
+      {"go depth 40", "position startpos", true},
+      {"go depth 40", "go depth 40", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.go) + (c.kept ? std::string(", ") + c.kept : "") +
+                 (c.quit ? ", quit" : ", end of input"));
     Conversation e(TOLVANE_BIN);
     handshake(e);
-    e.send("go infinite");
+    e.send(c.go);
     pause(e, 0.3);
-    if (quit) e.send("quit");
+    if (c.kept != nullptr) e.send(c.kept);
+    if (c.quit) e.send("quit");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(e.finish(WAIT), 0);  // the end of input, after quit or alone
     EXPECT_LT(ms_since(start), 5000);
@@ -542,16 +591,21 @@ TEST(UciSession, OwnBookPlaysTheNamedBook) {
 // Standard output holds nothing but UCI from the first line on, also with a learning file
 // that cannot be read or written and a text book to compile in the working directory.
 TEST(UciSession, NothingButUciReachesStandardOutput) {
-  const std::string dir = testing::make_temp_dir();
-  std::filesystem::create_directory(dir + "/learn.w");
-  std::filesystem::create_directory(dir + "/learn.b");
-  testing::write_file(dir + "/book.txt", "!\ne2e4 e7e5\n");
-  const auto r = testing::run_program(
-      TOLVANE_BIN, {},
-      // The second "position" comes during the search: it and what follows wait for the answer.
-      "uci\nposition startpos\ngo depth 4\nisready\nposition startpos\nisready\nquit\n", dir, WAIT);
-  EXPECT_EQ(r.status, 0);
-  const auto lines = testing::split_lines(r.out);
+  Conversation e(TOLVANE_BIN);
+  std::filesystem::create_directory(e.dir() + "/learn.w");
+  std::filesystem::create_directory(e.dir() + "/learn.b");
+  testing::write_file(e.dir() + "/book.txt", "!\ne2e4 e7e5\n");
+  // The second "position" comes during the search: it waits for the answer, while the
+  // isready after it is answered at once.
+  for (const char* line :
+       {"uci", "position startpos", "go depth 4", "isready", "position startpos", "isready"})
+    e.send(line);
+  ASSERT_FALSE(e.expect("bestmove .*", WAIT).empty());
+  e.send("isready");
+  ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+  const auto& lines = e.lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "id name Tolvane " TOLVANE_VERSION);
   int answers = 0, ready = 0, deepest = 0;
@@ -562,7 +616,7 @@ TEST(UciSession, NothingButUciReachesStandardOutput) {
     if (line.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::stoi(line.substr(11)));
   }
   EXPECT_EQ(answers, 1);
-  EXPECT_EQ(ready, 2);
+  EXPECT_EQ(ready, 3);
   EXPECT_EQ(deepest, 4);  // the waiting command did not cut the search short
 }
 

@@ -26,10 +26,14 @@ namespace {
 
 constexpr int UCI_LINE_SIZE = 1 << 16;  // longest line read whole: a game of thousands of moves
 
-char idle_line[UCI_LINE_SIZE];     // the line the loop handles between searches
-char search_line[UCI_LINE_SIZE];   // the line read during a search
-char pending_line[UCI_LINE_SIZE];  // a command that came during a search, for after it
-bool has_pending = false;
+constexpr int HELD_MAX = 8;  // commands kept during a search for after it; more wait unread
+
+char idle_line[UCI_LINE_SIZE];    // the line the loop handles between searches
+char search_line[UCI_LINE_SIZE];  // the line read during a search
+// The commands that came during a search, for after it, oldest first (a ring).
+char held_lines[HELD_MAX][UCI_LINE_SIZE];
+int held_first = 0;
+int held_count = 0;
 bool debug_mode = false;  // "debug on": the loop says what it understood
 chess::Game game;         // the position of the last "position" command
 
@@ -153,10 +157,18 @@ bool read_whole_line(char* line) {
   return true;
 }
 
+// Keeps a command for after the search, behind those kept before it.
+void hold_line(const char* line) {
+  char* slot = held_lines[(held_first + held_count) % HELD_MAX];
+  std::memcpy(slot, line, std::strlen(line) + 1);
+  ++held_count;
+  hold_search_input(held_count < HELD_MAX);
+}
+
 // The input routine of a search: one line, read and handled without allocating. isready is
-// answered at once; stop, ponderhit and
-// quit act on the search; a command that needs the search to be over (a new position, a new
-// search, an option) is kept for after its answer, and the input waits with it.
+// answered at once; stop, ponderhit and quit act on the search; a command that needs the
+// search to be over (a new position, a new search, an option) is kept for after its answer,
+// in the order the commands came, while the input goes on being read.
 void search_input() {
   if (!read_whole_line(search_line)) return;
   std::string_view rest;
@@ -173,9 +185,7 @@ void search_input() {
   } else if (c == "debug") {
     set_debug(next_word(rest));
   } else if (c != "register") {
-    std::memcpy(pending_line, search_line, sizeof pending_line);
-    has_pending = true;
-    hold_search_input();
+    hold_line(search_line);
   }
 }
 
@@ -246,9 +256,11 @@ void uci_loop() {
   set_search_protocol({print_thinking, search_input});
   print_identity();
   for (;;) {
-    if (has_pending) {
-      has_pending = false;
-      std::memcpy(idle_line, pending_line, sizeof idle_line);
+    if (held_count > 0) {
+      const char* held = held_lines[held_first];
+      std::memcpy(idle_line, held, std::strlen(held) + 1);
+      held_first = (held_first + 1) % HELD_MAX;
+      --held_count;
     } else if (!read_whole_line(idle_line)) {
       continue;
     }
