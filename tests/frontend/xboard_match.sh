@@ -68,7 +68,8 @@ if [ -n "$book_dir" ]; then cp "$book_dir/tolvbook.w" "$book_dir/tolvbook.b" "$w
 # In UCI, polyglot starts the engine in its directory (-ed) and logs the conversation; its
 # settings directory is kept inside the work directory. Its second game starts from the FEN
 # too, which polyglot passes on as "position fen". In protocol 2 and UCI the engine searches
-# with two threads (xboard's -smpCores sends "cores 2"; polyglot sets the option Threads).
+# with two threads: xboard's -smpCores sends "cores 2", which polyglot passes on as the option
+# Threads (xboard sends "cores" in any case, 1 by default, so it decides the threads).
 cat >"$work/positions.fen" <<'FEN'
 rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1
 r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5
@@ -79,9 +80,8 @@ if [ "$protocol" = 1 ]; then
 elif [ "$protocol" = uci ]; then
   export HOME="$work/home"
   mkdir "$HOME"
-  first=("polyglot -noini -ec $engine -ed $work/engine -log true -lf $work/polyglot.log -uci Threads=2"
-    -fd "$work")
-  protocol_options=(-ponder -lpf "$work/positions.fen" -lpi -1)
+  first=("polyglot -noini -ec $engine -ed $work/engine -log true -lf $work/polyglot.log" -fd "$work")
+  protocol_options=(-ponder -lpf "$work/positions.fen" -lpi -1 -smpCores 2)
 else
   protocol_options=(-ponder -lpf "$work/positions.fen" -lpi -1 -smpCores 2)
 fi
@@ -166,8 +166,8 @@ elif [ "$protocol" = uci ]; then
   hits=$(grep -cE 'Adapter->Engine: ponderhit' <<<"$pg" || true)
   [ "$ponders" -gt 0 ] || fail "polyglot sent no ponder search"
   grep -qE 'Adapter->Engine: position fen r1bqk2r/' <<<"$pg" || fail "the FEN game was not set up"
-  grep -qE 'Adapter->Engine: setoption name Threads value 2' <<<"$pg" ||
-    fail "polyglot did not set two threads"
+  threads=$(grep -E 'Adapter->Engine: setoption name Threads value' <<<"$pg" | tail -1 || true)
+  [[ "$threads" == *"value 2" ]] || fail "polyglot did not leave the engine two threads: $threads"
   say "polyglot sent $ponders ponder searches, $hits of them hit"
   moves=$(grep -cE '^[0-9]+ <first : move [a-h][1-8][a-h][1-8]' "$log" || true)
 else
