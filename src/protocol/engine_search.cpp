@@ -7,11 +7,13 @@
 #include "chess/engine_view.h"
 #include "chess/movegen.h"
 #include "core/state.h"
+#include "eval/material.h"
 #include "hash/trans_table.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
 #include "protocol/command_loop.h"
 #include "protocol/time_budget.h"
+#include "search/alphabeta.h"
 #include "search/ordering.h"
 #include "search/search_poll.h"
 #include "search/search_state.h"
@@ -241,6 +243,37 @@ void hold_search_input(bool room_left) {
   if (!running) return;
   if (!room_left) input_held = true;
   if (!released) stop_search();
+}
+
+bool guess_reply(const chess::Game& game, chess::Move& reply) {
+  const chess::Position& pos = game.position();
+  if (running || !chess::has_legal_move(pos)) return false;
+  const chess::Color engine = chess::opposite(pos.side);
+  // The engine's board with the opponent to move, its piece values scaled as for a search.
+  chess::load_engine_view(game, engine);
+  int material = 0;
+  scale_material(material);
+  set_endgame_flag();
+  // The short search of the opponent's reply, as the console's prediction runs it: from the
+  // root at ply 1, no null move at its first node, on the engine's own time (no input read).
+  const int saved_horizon = horizon;
+  ply = 1;
+  key_history[1] = hash_key;
+  in_check[1] = 0;
+  pondering = 0;
+  predicting = 1;
+  search_stop = 0;
+  clock_mark = read_clock_ms();
+  elapsed = 0;
+  horizon = 5;
+  pv_from[2][0] = 0;
+  null_done[1] = 1;
+  search_black(32000, -32000, 0);
+  null_done[1] = 0;
+  horizon = saved_horizon;
+  predicting = 0;
+  search_stop = 0;
+  return pv_from[2][0] != 0 && chess::real_move(pos, pv_from[2][0], pv_to[2][0], engine, reply);
 }
 
 void new_search_game() { known.valid = false; }

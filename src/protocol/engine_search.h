@@ -94,6 +94,12 @@ void hold_search_input(bool room_left);
 // True while search_game runs.
 bool search_running();
 
+// The reply the engine expects in a game where its opponent is to move, when its last search
+// gave none (a book move, a single legal move): the opponent's best move by a short search of
+// five plies, as console play guesses it before it ponders. The search state is kept, not
+// cleared. Returns false, leaving `reply` alone, when it finds no legal move to expect.
+bool guess_reply(const chess::Game& game, chess::Move& reply);
+
 // The next search starts afresh: table, history, killers and learning of the last game are
 // forgotten (the learning file is read again).
 void new_search_game();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -67,6 +68,7 @@ class Session {
   int finish() { return c_.finish(); }
   int pid() const { return c_.pid(); }
   const std::vector<std::string>& lines() const { return c_.lines(); }
+  const std::string& dir() const { return c_.dir(); }
   const std::string& first_feature() const { return features_; }
   const std::string& done_line() const { return done_; }
 
@@ -605,6 +607,30 @@ TEST(Xboard2Session, ThreadsFromCoresPlayLegallyAndStopTogether) {
     EXPECT_EQ(s.finish(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
+}
+
+// After a move from the book, which gives no line, the engine guesses the reply by a short
+// search and ponders on it, as after a searched move.
+TEST(Xboard2Session, PonderingAfterABookMove) {
+  Session s;
+  for (const char* name : {"tolvbook.w", "tolvbook.b"})
+    std::filesystem::copy_file(std::filesystem::path(TOLVANE_BOOK_DIR) / name,
+                               std::filesystem::path(s.dir()) / name);
+  chess::Game game;
+  s.send("new");
+  s.send("hard");
+  s.send("post");
+  s.send("level 0 1 0");
+  const size_t before = s.lines().size();
+  s.user_move(game, "e2e4");
+  ASSERT_FALSE(s.engine_move(game).empty());
+  for (size_t i = before; i + 1 < s.lines().size(); ++i)
+    EXPECT_FALSE(std::regex_match(s.lines()[i], std::regex(THINKING))) << "not a book move";
+  s.send("hint");
+  const std::string hint = s.expect("Hint: .*", 30);
+  ASSERT_FALSE(hint.empty()) << "the engine does not ponder after its book move";
+  chess::Move expected;
+  EXPECT_EQ(chess::read_move(game.position(), hint.substr(6), expected), "") << hint;
 }
 
 // A storm of the front end's commands in any order, sent without waiting for the answers,

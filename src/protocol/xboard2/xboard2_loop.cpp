@@ -131,7 +131,10 @@ void play_engine_move(const SearchAnswer& a, long long used_ms) {
   std::printf("move %s\n", chess::move_text(a.best).c_str());
   st.has_guess = a.has_ponder;
   st.guess = a.ponder;
-  announce_result();
+  if (announce_result()) return;
+  // Without a reply in its line the engine guesses one by a short search, to ponder on it.
+  if (!st.has_guess && ponder_enabled == 1 && st.mode == Mode::PLAY)
+    st.has_guess = guess_reply(st.game, st.guess);
 }
 
 void think_and_move() {
