@@ -26,6 +26,12 @@ namespace {
 
 constexpr double NO_TIME_LIMIT = 1e9;   // seconds: limits the search never reaches
 constexpr long long INPUT_LOOK_MS = 4;  // the input is looked at no more often than this
+// The engine's search clock is brought up to date once more than this has passed (console
+// play waits for a tenth of a second), so that budgets of a few milliseconds are kept.
+constexpr long long CLOCK_STEP_MS = 1;
+// The search for a fixed time stops by this much before it (by half the time when shorter
+// than twice this), for the end of the search and the answer to reach the front end.
+constexpr long long MOVE_TIME_MARGIN_MS = 10;
 
 SearchProtocol protocol;
 
@@ -112,15 +118,15 @@ int keep_wanted_root_moves(int last) {
 // line of these protocols.
 void no_message() {}
 
-// The search's poll for the new protocols, in the game's thread: the clock on the engine's
-// own time as in console play, the node limit (of all threads), and, every few
-// milliseconds, the input.
+// The search's poll for the new protocols, in the game's thread: the node limit (of all
+// threads), and every 16th poll the clock, on the engine's own time at a finer step than
+// console play's, and every few milliseconds the input.
 void poll_for_protocol() {
-  if (pondering == 0) keep_search_clock();
   if (node_limit != 0 && nodes + helper_nodes() >= node_limit) search_stop = 1;
   input_counter = static_cast<std::uint8_t>(input_counter + 16);
   if (input_counter != 0) return;
   const long long now = read_clock_ms();
+  if (pondering == 0) advance_search_clock(now, CLOCK_STEP_MS);
   if (now - last_input_look < INPUT_LOOK_MS) return;
   last_input_look = now;
   while (search_stop == 0 && !input_held && input_waiting()) protocol.input();
@@ -176,9 +182,9 @@ void continue_or_start_afresh(const chess::Game& game, int colour, bool ponder) 
 // its own time rules; a fixed time for the move; or no time limit at all.
 void set_engine_clock(const SearchLimits& limits) {
   if (limits.move_time_ms > 0) {
-    // The clock is read in steps of a tenth of a second: the search stops within one step
-    // after the cap, so the cap is that step early.
-    const double cap = (limits.move_time_ms > 100 ? limits.move_time_ms - 100 : 0) * 0.001;
+    // The search stops within a step of the clock after the cap; the cap keeps a margin.
+    const long long margin = std::min(MOVE_TIME_MARGIN_MS, limits.move_time_ms / 2);
+    const double cap = (limits.move_time_ms - margin) * 0.001;
     time_left = limits.move_time_ms * 0.001;
     time_cap = cap;
     move_target = cap / 2;

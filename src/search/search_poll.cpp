@@ -8,17 +8,18 @@
 
 namespace tolvane {
 
-void keep_search_clock() {
-  if (poll_counter == 0) {
-    const long long t = read_clock_ms();
-    if (t < clock_mark) {
-      clock_mark = t;
-    } else if (t - clock_mark > 100) {
-      elapsed += (t - clock_mark) * 0.001;
-      clock_mark = t;
-      if (elapsed > time_cap || elapsed > 2 * move_target) search_stop = 1;
-    }
+void advance_search_clock(long long now, long long step_ms) {
+  if (now < clock_mark) {
+    clock_mark = now;
+  } else if (now - clock_mark > step_ms) {
+    elapsed += (now - clock_mark) * 0.001;
+    clock_mark = now;
+    if (elapsed > time_cap || elapsed > 2 * move_target) search_stop = 1;
   }
+}
+
+void keep_search_clock() {
+  if (poll_counter == 0) advance_search_clock(read_clock_ms(), 100);
   poll_counter = static_cast<std::uint8_t>(poll_counter + 16);
 }
 

@@ -24,4 +24,8 @@ void poll_during_search();
 // exceeds 100 ms, and stops the search past the cap or twice the move's target.
 void keep_search_clock();
 
+// The same with a clock reading `now` (ms) and a step of the caller's: adds what has passed
+// to elapsed once it exceeds step_ms, and stops the search past the cap or twice the target.
+void advance_search_clock(long long now, long long step_ms);
+
 }  // namespace tolvane

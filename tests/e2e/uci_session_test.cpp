@@ -263,10 +263,36 @@ TEST(UciSession, MovetimeIsKept) {
   const std::string answer = e.expect("bestmove .*", WAIT);
   const long long took = ms_since(start);
   ASSERT_FALSE(answer.empty());
-  // The engine reads its clock in steps of a tenth of a second: the answer comes by then,
-  // with room for a loaded machine and the sanitizer build.
+  // The answer comes in time, with room for a loaded machine and the sanitizer build.
   EXPECT_LT(took, 400 + 1500) << answer;
   EXPECT_GT(last_nodes(e), 0);
+}
+
+// Budgets shorter than a tenth of a second are kept: a short move time, and a clock whose
+// whole remaining time is shorter than that. The middle of several answers' times counts,
+// as one may come late on a loaded machine.
+TEST(UciSession, ShortBudgetsAreKept) {
+  struct Case {
+    const char* go;
+    long long within_ms;
+  } cases[] = {{"go movetime 20", 80}, {"go wtime 60 btime 60", 60}};
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go);
+    std::vector<long long> took;
+    for (int i = 0; i < 7; ++i) {
+      e.send(i % 2 == 0 ? "position startpos moves e2e4" : "position startpos moves e2e4 e7e5");
+      e.send("isready");
+      ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+      const auto start = std::chrono::steady_clock::now();
+      e.send(c.go);
+      ASSERT_FALSE(e.expect("bestmove .*", WAIT).empty());
+      took.push_back(ms_since(start));
+    }
+    std::sort(took.begin(), took.end());
+    EXPECT_LT(took[took.size() / 2], c.within_ms);
+  }
 }
 
 // An infinite search answers isready at once, gives no bestmove until stop, then exactly one.

@@ -3,6 +3,7 @@
 // and checking every move it plays against the rules of chess.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -327,6 +328,29 @@ TEST(Xboard2Session, SearchLimits) {
     s.send("go");
     s.send("?");
     EXPECT_FALSE(s.expect("move .*", 30).empty());
+  }
+  {
+    // A time per move shorter than a tenth of a second is kept (the middle of several
+    // answers' times counts, as one may come late on a loaded machine).
+    Session s;
+    chess::Game game;
+    s.send("new");
+    s.send("easy");
+    s.send("st 0.02");
+    std::vector<long long> took;
+    for (const char* move : {"e2e4", "d2d4", "g1f3", "b1c3", "f1c4", "e1g1", "h2h3"}) {
+      if (game.play_text(move) != "") break;  // the engine's moves made it no move here
+      s.sync();
+      const auto start = std::chrono::steady_clock::now();
+      s.send(std::string("usermove ") + move);
+      ASSERT_FALSE(s.engine_move(game).empty());
+      took.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - start)
+                         .count());
+    }
+    ASSERT_GE(took.size(), 3u);
+    std::sort(took.begin(), took.end());
+    EXPECT_LT(took[took.size() / 2], 80);
   }
 }
 
