@@ -89,6 +89,8 @@ bool has_line(const std::vector<std::string>& lines, const std::string& pattern)
 
 // The thinking lines the engine prints: depth, score, hundredths, nodes, line.
 const char* const THINKING = R"(\d+ -?\d+ \d+ \d+ .*)";
+// A thinking line of the first iteration, its line's first move caught.
+const char* const FIRST_ITERATION = R"(1 -?\d+ \d+ \d+ (\S+).*)";
 
 TEST(Xboard2Session, ProtoverAnswersWithTheFeaturesAtOnce) {
   Session s;
@@ -404,6 +406,32 @@ TEST(Xboard2Session, AnalysisFollowsTheMovesUntilExit) {
   const std::vector<std::string> after = s.sync();
   EXPECT_FALSE(has_line(after, THINKING));
   EXPECT_FALSE(has_line(after, "Illegal move.*"));
+}
+
+// A command that stops the analysis but leaves the position as it was (a refused move, an
+// undo with nothing to take back, a result, the variant or protocol said again): the
+// analysis starts again on the same position.
+TEST(Xboard2Session, AnalysisGoesOnAfterACommandThatLeavesThePosition) {
+  for (const char* command :
+       {"usermove e2e5", "undo", "result 1-0", "variant normal", "protover 2"}) {
+    SCOPED_TRACE(command);
+    Session s;
+    s.send("new");
+    s.send("post");
+    s.send("force");
+    s.send("analyze");
+    ASSERT_FALSE(s.expect(FIRST_ITERATION, 30).empty());
+    s.send(command);
+    // Its first iteration again: a line of depth 1 for White in the start position.
+    const std::string line = s.expect(FIRST_ITERATION, 30);
+    ASSERT_FALSE(line.empty()) << "the analysis did not go on";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, std::regex(FIRST_ITERATION))) << line;
+    chess::Game game;
+    EXPECT_EQ(game.play_text(m[1].str()), "") << line;
+    s.send("exit");
+    EXPECT_FALSE(has_line(s.sync(), "move .*"));
+  }
 }
 
 // The end of the game under the rules, after the engine's move and after the opponent's.

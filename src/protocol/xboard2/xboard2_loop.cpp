@@ -336,6 +336,9 @@ void obey(const std::string& line) {
 void stop_and_keep(const std::string& line) {
   st.pending.push_back(line);
   st.discard = true;
+  // An analysis goes on once the command is obeyed, in the position it leaves (the same one
+  // when the command was refused or does not touch the position).
+  if (st.search == Search::ANALYZE) st.analysis_done = false;
   stop_search();
 }
 
