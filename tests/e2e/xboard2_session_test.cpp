@@ -371,6 +371,31 @@ TEST(Xboard2Session, LevelWithMinutesAndSecondsAndAFractionalIncrement) {
   }
 }
 
+// The moves of a control count from the position the front end set up, whatever its move
+// number: at move 40 of the FEN under "level 40 0:20 0", the engine's 20 seconds are shared
+// by the 40 moves to come (about half a second for this one), not spent as if the control
+// ended with it (about 5 seconds).
+TEST(Xboard2Session, ControlMovesCountFromThePositionSetUp) {
+  Session s;
+  chess::Game game;
+  const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 40";
+  ASSERT_EQ(game.set_position(fen), "");
+  s.send("new");
+  s.send("force");
+  s.send("setboard " + fen);
+  s.send("level 40 0:20 0");
+  s.send("time 2000");
+  s.send("otim 2000");
+  s.sync();
+  const auto start = std::chrono::steady_clock::now();
+  s.send("go");
+  ASSERT_FALSE(s.engine_move(game).empty());
+  const long long took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+  EXPECT_LT(took, 2500);
+}
+
 // Analysis: thinking lines for the side to move with no move played; a move restarts the
 // search on the new position, "exit" ends it.
 TEST(Xboard2Session, AnalysisFollowsTheMovesUntilExit) {

@@ -114,8 +114,10 @@ bool engine_to_move() {
   return st.mode == Mode::PLAY && !st.game_over && st.game.position().side == st.engine_side;
 }
 
-// The engine's moves of the game before the position, for the moves-per-control clock.
-int moves_made(const chess::Position& pos) { return pos.fullmove - 1; }
+// The moves the side to move has made since the game was set up ("new" or "setboard"), for
+// the moves-per-control clock: a front end counts a control's moves from there, whatever
+// move number a position it set up carries.
+int moves_made(const chess::Game& game) { return static_cast<int>(game.moves().size() / 2); }
 
 SearchAnswer run_search(Search kind, const chess::Game& game, const SearchLimits& limits) {
   st.search = kind;
@@ -126,7 +128,7 @@ SearchAnswer run_search(Search kind, const chess::Game& game, const SearchLimits
 }
 
 void play_engine_move(const SearchAnswer& a, long long used_ms) {
-  charge_move(st.clock, used_ms, moves_made(st.game.position()) + 1);
+  charge_move(st.clock, used_ms, moves_made(st.game) + 1);
   st.game.play(a.best);
   std::printf("move %s\n", chess::move_text(a.best).c_str());
   st.has_guess = a.has_ponder;
@@ -143,7 +145,7 @@ void think_and_move() {
   if (announce_result()) return;
   const long long start = read_clock_ms();
   const SearchAnswer a =
-      run_search(Search::THINK, st.game, move_limits(st.clock, moves_made(st.game.position())));
+      run_search(Search::THINK, st.game, move_limits(st.clock, moves_made(st.game)));
   if (st.discard || !a.has_move) return;
   play_engine_move(a, read_clock_ms() - start);
 }
@@ -160,7 +162,7 @@ void ponder() {
   st.has_guess = false;  // one ponder search per expected reply
   chess::Game after = st.game;
   if (!after.play(st.guess) || after.result().outcome != chess::Outcome::NONE) return;
-  SearchLimits limits = move_limits(st.clock, moves_made(after.position()));
+  SearchLimits limits = move_limits(st.clock, moves_made(after));
   limits.ponder = true;
   st.ponder_hit = false;
   const SearchAnswer a = run_search(Search::PONDER, after, limits);
