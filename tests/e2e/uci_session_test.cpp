@@ -295,6 +295,42 @@ TEST(UciSession, ShortBudgetsAreKept) {
   }
 }
 
+// A go that gives the side to move no limit of its own (only the other side's clock,
+// increments, moves to go, searchmoves, or ponder once the hit has come) still answers by
+// itself after a short fixed time; a bare go searches until stop, as go infinite does.
+TEST(UciSession, GoWithoutALimitForTheSideToMoveStillAnswers) {
+  chess::Game game;  // Black to move
+  ASSERT_EQ(game.play_text("e2e4"), "");
+  for (const char* go : {"go wtime 1000 winc 0", "go movestogo 10", "go winc 100 binc 100",
+                         "go searchmoves c7c5", "go ponder"}) {
+    SCOPED_TRACE(go);
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send("position startpos moves e2e4");
+    e.send(go);
+    if (std::string(go) == "go ponder") {
+      pause(e, 0.3);
+      e.send("ponderhit");
+    }
+    const std::string answer = e.expect("bestmove .*", 20);
+    ASSERT_FALSE(answer.empty()) << "no answer without stop";
+    const std::string move = expect_legal_answer(game, answer);
+    if (std::string(go) == "go searchmoves c7c5") {
+      EXPECT_EQ(move, "c7c5");
+    }
+    e.send("quit");
+    EXPECT_EQ(e.finish(WAIT), 0);
+  }
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("position startpos moves e2e4");
+  e.send("go");
+  pause(e, 2);
+  for (const std::string& line : e.lines()) EXPECT_FALSE(is_bestmove(line)) << line;
+  e.send("stop");
+  expect_legal_answer(game, e.expect("bestmove .*", WAIT));
+}
+
 // An infinite search answers isready at once, gives no bestmove until stop, then exactly one.
 TEST(UciSession, InfiniteSearchRunsUntilStopAndAnswersIsready) {
   Conversation e(TOLVANE_BIN);

@@ -32,7 +32,14 @@ TEST(UciCommands, GoLimitsForTheSideToMove) {
   } cases[] = {
       {"go wtime 60000 btime 30000 winc 1000 binc 500", chess::WHITE, 60000, 1000, 0, 0, 0, 0},
       {"go wtime 60000 btime 30000 winc 1000 binc 500", chess::BLACK, 30000, 500, 0, 0, 0, 0},
-      {"go btime 5000 movestogo 20", chess::WHITE, -1, 0, 0, 0, 20, 0},
+      // Nothing for the side to move: a fixed move time, unless bare or infinite.
+      {"go btime 5000 movestogo 20", chess::WHITE, -1, 0, GO_WITHOUT_LIMIT_MS, 0, 20, 0},
+      {"go winc 100 binc 100", chess::BLACK, -1, 100, GO_WITHOUT_LIMIT_MS, 0, 0, 0},
+      {"go searchmoves e7e5", chess::BLACK, -1, 0, GO_WITHOUT_LIMIT_MS, 0, 0, 0},
+      {"go ponder", chess::WHITE, -1, 0, GO_WITHOUT_LIMIT_MS, 0, 0, 0, false, true},
+      {"go infinite btime 5000", chess::WHITE, -1, 0, 0, 0, 0, 0, true},
+      {"go", chess::WHITE, -1, 0, 0, 0, 0, 0},
+      {"go wtime x", chess::WHITE, -1, 0, 0, 0, 0, 0},
       {"go wtime -200 btime 100", chess::WHITE, 0, 0, 0, 0, 0, 0},
       {"go movetime 2500", chess::BLACK, -1, 0, 2500, 0, 0, 0},
       {"go movetime 0", chess::BLACK, -1, 0, 1, 0, 0, 0},

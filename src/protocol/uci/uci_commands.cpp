@@ -83,9 +83,11 @@ std::string read_position(const std::vector<std::string_view>& w, chess::Game& g
 SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos) {
   SearchLimits limits;
   const bool white = pos.side == chess::WHITE;
+  bool bare = true;  // no keyword taken yet
   for (size_t i = 1; i < w.size(); ++i) {
     const std::string_view key = w[i];
     if (key == "searchmoves") {
+      bare = false;
       chess::Move m;
       while (i + 1 < w.size() && chess::read_move(pos, w[i + 1], m).empty()) {
         limits.search_moves.push_back(m);
@@ -99,6 +101,7 @@ SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Positi
     }
     if (key == "ponder") {
       limits.ponder = true;
+      bare = false;
       continue;
     }
     long long n = 0;
@@ -120,8 +123,13 @@ SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Positi
       limits.nodes = n > 0 ? n : 1;
     } else if (key != "wtime" && key != "btime" && key != "winc" && key != "binc") {
       --i;  // an unknown word: its neighbour may be a keyword of its own
+      continue;
     }
+    bare = false;
   }
+  const bool limited =
+      limits.time_ms >= 0 || limits.move_time_ms > 0 || limits.depth > 0 || limits.nodes > 0;
+  if (!limits.infinite && !limited && !bare) limits.move_time_ms = GO_WITHOUT_LIMIT_MS;
   return limits;
 }
 

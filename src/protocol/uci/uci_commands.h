@@ -30,10 +30,17 @@ std::vector<std::string_view> uci_words(std::string_view line);
 // to the first that is not legal. Returns "" when all was taken, else the fault.
 std::string read_position(const std::vector<std::string_view>& w, chess::Game& game);
 
+// The move time of a "go" that limits nothing for the side to move but is not bare either:
+// it gives only the other side's clock, increments, moves to go, searchmoves or ponder.
+constexpr long long GO_WITHOUT_LIMIT_MS = 1000;
+
 // "go ..." (w[0] is "go") in the position searched, for its side to move: that side's clock
 // and increment, moves to go, move time, depth, nodes, infinite, ponder, and searchmoves
 // with the legal moves that follow it. A keyword whose number is missing or unreadable is
-// left out; negative times count as 0.
+// left out; negative times count as 0. Only "infinite" or a bare "go" (no keyword taken)
+// search until stop when nothing limits them: any other go without a clock, move time, depth
+// or node limit for the side to move gets the move time GO_WITHOUT_LIMIT_MS, so that a front
+// end that left out the engine's clock is not kept waiting.
 SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos);
 
 // "setoption name NAME [value VALUE]": the name and value, each of one or more words.
