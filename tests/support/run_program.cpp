@@ -16,6 +16,23 @@
 
 namespace tolvane::testing {
 
+namespace {
+
+// In a forked child: runs the program with its arguments in dir; never returns (status 126
+// when dir cannot be entered, 127 when the program cannot be started).
+[[noreturn]] void exec_in_dir(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& input, const std::string& dir, double timeout_seconds) {
   RunResult result;
@@ -28,13 +45,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    exec_in_dir(program, args, dir);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
@@ -181,13 +192,7 @@ Conversation::Conversation(const std::string& program, const std::vector<std::st
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
-    if (chdir(dir_.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    exec_in_dir(program, args, dir_);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
