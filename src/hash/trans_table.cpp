@@ -1,15 +1,22 @@
 #include "hash/trans_table.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "core/state.h"
 
 namespace tolvane {
 
 alignas(64) TransBucket trans_table[TABLE_SIZE];
+TransBucket* tt_buckets = trans_table;
+std::uint32_t tt_mask = TABLE_MASK;
+std::uint8_t tt_age = 0;
 
 namespace {
+
+constexpr std::size_t BUCKET_ALIGN = 64;  // a cache line: two buckets, never split
 
 // The words of the table are shared by the search threads: each is read and written whole,
 // with no ordering between words (a torn slot is caught by its check word).
@@ -24,7 +31,7 @@ inline void put(std::uint64_t& w, std::uint64_t v) {
 // wraps on 32 bits before the mask.
 template <int SideCode>
 TransBucket& bucket_of(std::uint32_t lo) {
-  return trans_table[(lo + static_cast<std::uint32_t>(SideCode)) & TABLE_MASK];
+  return tt_buckets[(lo + static_cast<std::uint32_t>(SideCode)) & tt_mask];
 }
 
 // One slot as read: its two words.
@@ -96,6 +103,7 @@ void store(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, std::uint
   e.score = static_cast<std::int16_t>(score);
   e.depth = static_cast<std::int8_t>(d);
   e.side = static_cast<std::uint8_t>(SideCode);
+  e.age = tt_age;
   if (from_sq != 0) {
     e.from_sq = static_cast<std::int8_t>(from_sq);
     e.to_sq = static_cast<std::int8_t>(to_sq);
@@ -155,7 +163,50 @@ void tt_store_black(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, 
 void tt_forget_white(std::uint32_t lo, std::uint32_t hi) { forget<1>(lo, hi); }
 void tt_forget_black(std::uint32_t lo, std::uint32_t hi) { forget<2>(lo, hi); }
 
-void tt_clear() { std::memset(trans_table, 0, sizeof trans_table); }
+void tt_clear() { std::memset(tt_buckets, 0, tt_bytes()); }
+
+std::size_t tt_bytes() { return (std::size_t{tt_mask} + 1) * sizeof(TransBucket); }
+
+std::size_t tt_buckets_for(long long mib) {
+  if (mib < 1) return 0;
+  constexpr long long MAX_MIB = (1LL << 32) * static_cast<long long>(sizeof(TransBucket)) >> 20;
+  if (mib > MAX_MIB) return 0;
+  const unsigned long long wanted =
+      (static_cast<unsigned long long>(mib) << 20) / sizeof(TransBucket);
+  unsigned long long buckets = 1;
+  while (buckets * 2 <= wanted) buckets *= 2;
+  return static_cast<std::size_t>(buckets);
+}
+
+bool tt_resize(long long mib) {
+  const std::size_t buckets = tt_buckets_for(mib);
+  if (buckets == 0) return false;
+  TransBucket* table = trans_table;
+  if (buckets != TABLE_SIZE) {
+    table = static_cast<TransBucket*>(::operator new(
+        buckets * sizeof(TransBucket), std::align_val_t{BUCKET_ALIGN}, std::nothrow));
+    if (table == nullptr) return false;
+  }
+  if (tt_buckets != trans_table) ::operator delete(tt_buckets, std::align_val_t{BUCKET_ALIGN});
+  tt_buckets = table;
+  tt_mask = static_cast<std::uint32_t>(buckets - 1);
+  tt_clear();  // every page written: the table is resident from now on
+  return true;
+}
+
+void tt_new_age() { ++tt_age; }
+
+int tt_hashfull() {
+  const std::size_t sampled = std::min<std::size_t>(500, std::size_t{tt_mask} + 1);
+  int used = 0;
+  for (std::size_t i = 0; i < sampled; ++i) {
+    for (int slot = 0; slot < 2; ++slot) {
+      const Slot s = read(tt_buckets[i], slot);
+      if (entry_bound(s.data) != 0 && entry_age(s.data) == tt_age) ++used;
+    }
+  }
+  return static_cast<int>(used * 1000 / (2 * sampled));
+}
 
 TransEntry tt_read_slot(const TransBucket& b, int slot) {
   const Slot s = read(b, slot);
@@ -168,6 +219,7 @@ TransEntry tt_read_slot(const TransBucket& b, int slot) {
   e.side = static_cast<std::uint8_t>(entry_side(s.data));
   e.from_sq = static_cast<std::int8_t>(entry_from(s.data));
   e.to_sq = static_cast<std::int8_t>(entry_to(s.data));
+  e.age = static_cast<std::uint8_t>(entry_age(s.data));
   return e;
 }
 

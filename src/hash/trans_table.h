@@ -1,8 +1,16 @@
 // The transposition table: per position the score found, its bound type, the remaining depth
 // of the search that found it, the side to move and the best move. One table serves both
-// sides to move; a White-to-move position uses bucket (lo + 1), a Black-to-move one (lo + 2).
+// sides to move; a White-to-move position uses bucket (lo + 1), a Black-to-move one (lo + 2),
+// masked by the table's size (a power of two of buckets).
+//
+// The table in use is the built-in one (TABLE_SIZE buckets) until a protocol asks for
+// another size between searches:
+//   if (!tt_resize(512)) say("kept");     // 512 MiB, allocated and zeroed now
+//   tt_new_age();                         // at the start of each protocol search
+//   int permille = tt_hashfull();         // slots of this age among the first thousand
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hash/keys.h"
@@ -26,6 +34,7 @@ struct TransEntry {
   std::uint8_t side = 0;    // side to move: 1 White, 2 Black, 0 in an empty slot
   std::int8_t from_sq = 0;  // best move's from-square, 0 when none
   std::int8_t to_sq = 0;    // best move's to-square
+  std::uint8_t age = 0;     // the search that wrote it (tt_age then); no part of a probe
 };
 
 // Two slots per bucket. Slot 0 keeps the entry that replacement protects (deepest, or newest
@@ -44,7 +53,7 @@ constexpr std::uint64_t pack_entry(const TransEntry& e) {
   return std::uint64_t{e.bound} | std::uint64_t{static_cast<std::uint16_t>(e.score)} << 8 |
          std::uint64_t{static_cast<std::uint8_t>(e.depth)} << 24 | std::uint64_t{e.side} << 32 |
          std::uint64_t{static_cast<std::uint8_t>(e.from_sq)} << 40 |
-         std::uint64_t{static_cast<std::uint8_t>(e.to_sq)} << 48;
+         std::uint64_t{static_cast<std::uint8_t>(e.to_sq)} << 48 | std::uint64_t{e.age} << 56;
 }
 constexpr std::uint64_t key_word(std::uint32_t lo, std::uint32_t hi) {
   return std::uint64_t{lo} | std::uint64_t{hi} << 32;
@@ -55,16 +64,26 @@ constexpr int entry_depth(std::uint64_t data) { return static_cast<std::int8_t>(
 constexpr int entry_side(std::uint64_t data) { return static_cast<std::uint8_t>(data >> 32); }
 constexpr int entry_from(std::uint64_t data) { return static_cast<std::int8_t>(data >> 40); }
 constexpr int entry_to(std::uint64_t data) { return static_cast<std::int8_t>(data >> 48); }
+constexpr int entry_age(std::uint64_t data) { return static_cast<std::uint8_t>(data >> 56); }
 
-// The table, zero at start-up (defined in the .cpp, as a zero-filled inline table would be
-// stored in the Windows program file).
+// The built-in table, zero at start-up (defined in the .cpp, as a zero-filled inline table
+// would be stored in the Windows program file).
 alignas(64) extern TransBucket trans_table[TABLE_SIZE];
+
+// The table in use and its index mask (buckets - 1): the built-in table unless tt_resize
+// chose another size.
+extern TransBucket* tt_buckets;
+extern std::uint32_t tt_mask;
+
+// The age written into every entry stored: a protocol counts its searches with it, for
+// tt_hashfull. It is 0 for console play, which never changes it.
+extern std::uint8_t tt_age;
 
 // Starts loading the bucket of a position with that side to move (1 White, 2 Black) into the
 // cache; it changes nothing.
 template <int SideCode>
 inline void prefetch_bucket(std::uint32_t lo) {
-  __builtin_prefetch(&trans_table[(lo + static_cast<std::uint32_t>(SideCode)) & TABLE_MASK]);
+  __builtin_prefetch(&tt_buckets[(lo + static_cast<std::uint32_t>(SideCode)) & tt_mask]);
 }
 
 // Probes for the side to move. Returns 0 (no usable score) or the bound type with the score
@@ -86,6 +105,21 @@ void tt_forget_black(std::uint32_t lo, std::uint32_t hi);
 
 // Empties the whole table; only while no search runs.
 void tt_clear();
+
+// The size of a table for `mib` MiB: the largest power of two of buckets that fits (at least
+// one bucket), as the index is a mask. 0 when mib < 1 or the count would pass 2^32 buckets.
+std::size_t tt_buckets_for(long long mib);
+// Makes the table `mib` MiB (rounded down as above), zeroed, every page written now; only
+// while no search runs. The built-in table's size uses the built-in table again. A size that
+// cannot be allocated keeps the table as it was and returns false.
+bool tt_resize(long long mib);
+// The size of the table in use, in bytes.
+std::size_t tt_bytes();
+// The next search's age, for the entries it stores.
+void tt_new_age();
+// Slots holding an entry of the current age among the first thousand (the first 500
+// buckets; all slots of a smaller table, scaled to a thousand): the table's use, in permille.
+int tt_hashfull();
 
 // The entry held in a slot, and a slot written with an entry (tests and tools look at the
 // table through these).

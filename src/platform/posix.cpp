@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/memory.h"
 #include "platform/system.h"
 
 namespace tolvane {
@@ -45,6 +46,13 @@ bool input_readable(int fd) {
 long long read_clock_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+long long physical_memory_mib() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<long long>(pages) * page_size >> 20;
 }
 
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/memory.h"
 #include "platform/system.h"
 
 namespace tolvane {
@@ -74,5 +75,12 @@ bool input_readable(int fd) {
 }
 
 long long read_clock_ms() { return static_cast<long long>(GetTickCount64()); }
+
+long long physical_memory_mib() {
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) return 0;
+  return static_cast<long long>(status.ullTotalPhys >> 20);
+}
 
 }  // namespace tolvane

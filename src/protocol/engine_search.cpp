@@ -7,10 +7,13 @@
 #include "chess/engine_view.h"
 #include "chess/movegen.h"
 #include "core/state.h"
+#include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "hash/trans_table.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/memory.h"
 #include "protocol/command_loop.h"
 #include "protocol/time_budget.h"
 #include "search/alphabeta.h"
@@ -285,6 +288,36 @@ bool guess_reply(const chess::Game& game, chess::Move& reply) {
 void new_search_game() { known.valid = false; }
 
 void clear_search_table() { tt_clear(); }
+
+long long default_table_mib() {
+  return static_cast<long long>(sizeof trans_table >> 20);
+}
+
+long long max_table_mib() {
+  // The index is a 32-bit mask: 2^32 buckets of 32 bytes.
+  constexpr long long INDEX_LIMIT_MIB = (1LL << 32) * sizeof(TransBucket) >> 20;
+  const long long machine = physical_memory_mib();
+  const long long most = machine > 0 && machine < INDEX_LIMIT_MIB ? machine : INDEX_LIMIT_MIB;
+  return most > default_table_mib() ? most : default_table_mib();
+}
+
+long long fixed_cache_mib() {
+  const std::size_t bytes = sizeof eval_cache_key + sizeof eval_cache_score +
+                            sizeof pawn_cache_key + sizeof pawn_cache_score;
+  return static_cast<long long>((bytes + (1 << 20) - 1) >> 20);
+}
+
+long long table_mib() { return static_cast<long long>(tt_bytes() >> 20); }
+
+std::string resize_search_table(long long mib) {
+  const std::string kept = "; the table stays " + std::to_string(table_mib()) + " MiB";
+  if (running) return "no new table during a search" + kept;
+  if (mib < 1 || mib > max_table_mib())
+    return "a table of " + std::to_string(mib) + " MiB is not between 1 and " +
+           std::to_string(max_table_mib()) + kept;
+  if (!tt_resize(mib)) return "no memory for a table of " + std::to_string(mib) + " MiB" + kept;
+  return "";
+}
 
 int mate_in_moves(int score) {
   if (score > 8000) {

@@ -22,6 +22,7 @@
 // a command that does is kept until search_game has returned (hold_search_input()).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "chess/game.h"
@@ -105,6 +106,19 @@ bool guess_reply(const chess::Game& game, chess::Move& reply);
 void new_search_game();
 // Empties the transposition table.
 void clear_search_table();
+
+// The transposition table's size in MiB: the built-in one (8 for tolvane, 64 for
+// tolvane-large), the most a protocol offers (the machine's memory, at most the table's
+// indexing limit), and the size in use.
+long long default_table_mib();
+long long max_table_mib();
+long long table_mib();
+// Makes the table `mib` MiB, rounded down to a power of two of 32-byte buckets, and zeroed;
+// between searches only. Returns "" when done, else why the table was kept as it was (a size
+// out of range or one the machine cannot give).
+std::string resize_search_table(long long mib);
+// The MiB of the evaluation and pawn caches, whose size is fixed by the build.
+long long fixed_cache_mib();
 
 // Moves to mate of an engine score: > 0 the engine mates in that many moves, < 0 it is
 // mated, 0 for a score that is no mate.

@@ -1,6 +1,7 @@
 // Whole-program UCI sessions: the built engine is spoken to line by line, as a UCI front end
 // does, and every move it answers is checked against the rules of chess.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -137,6 +138,9 @@ int cores() {
   return n < 1 ? 1 : n > 256 ? 256 : n;
 }
 
+// The machine's memory in MiB, the most Hash offers.
+long long machine_mib() { return sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE) >> 20; }
+
 long long ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
       .count();
@@ -157,6 +161,7 @@ TEST(UciSession, HandshakeComesFirstAndNamesEngineAndOptions) {
                 "option name OwnBook type check default true",
                 "option name Clear Hash type button",
                 "option name Threads type spin default 1 min 1 max " + std::to_string(cores()),
+                "option name Hash type spin default 8 min 1 max " + std::to_string(machine_mib()),
             }));
   e.send("isready");
   EXPECT_FALSE(e.expect("readyok", WAIT).empty());

@@ -87,6 +87,30 @@ bool has_line(const std::vector<std::string>& lines, const std::string& pattern)
   return false;
 }
 
+// "memory N": the transposition table takes what the fixed caches leave, rounded down to a
+// power of two (600 MiB give a table of 512, resident at once), and a game is played in it;
+// a size that cannot be had, or no number, is refused and the table kept.
+TEST(Xboard2Session, MemorySizesTheTable) {
+  Session s;
+  const long long before = testing::process_resident_mib(s.pid());
+  s.send("memory 600");
+  EXPECT_TRUE(s.sync().empty());
+  const long long grown = testing::process_resident_mib(s.pid()) - before;
+  EXPECT_GE(grown, 500);
+  EXPECT_LT(grown, 600);
+  s.send("memory 999999999");
+  s.send("memory x");
+  const auto answers = s.sync();
+  EXPECT_TRUE(has_line(answers, "tellusererror memory 999999999: .*the table stays 512 MiB"));
+  EXPECT_TRUE(has_line(answers, "Error \\(bad arguments\\): memory x"));
+  chess::Game game;
+  s.send("new");
+  s.send("st 0.2");
+  s.user_move(game, "e2e4");
+  s.engine_move(game);
+  EXPECT_EQ(s.finish(), 0);
+}
+
 // The thinking lines the engine prints: depth, score, hundredths, nodes, line.
 const char* const THINKING = R"(\d+ -?\d+ \d+ \d+ .*)";
 // A thinking line of the first iteration, its line's first move caught.
@@ -100,7 +124,7 @@ TEST(Xboard2Session, ProtoverAnswersWithTheFeaturesAtOnce) {
     if (line.rfind("feature ", 0) == 0) all += line + " ";
   for (const char* f : {"ping=1", "setboard=1", "playother=1", "usermove=1", "time=1", "draw=0",
                         "sigint=0", "sigterm=0", "reuse=1", "analyze=1", "colors=0", "san=0",
-                        "variants=\"normal\"", "smp=1", "done=1"})
+                        "variants=\"normal\"", "smp=1", "memory=1", "done=1"})
     EXPECT_NE(all.find(std::string(" ") + f + " "), std::string::npos) << f << " in " << all;
   EXPECT_NE(all.find(std::string("myname=\"") + ENGINE_NAME + "\""), std::string::npos) << all;
   // Nothing but feature lines before done=1: the console's own lines stay away.

@@ -311,5 +311,46 @@ TEST_F(TransTable, ClearEmptiesEverything) {
   EXPECT_EQ(sizeof trans_table, std::size_t{8} << 20);
 }
 
+// A size in MiB gives the largest power of two of buckets that fits, 0 for none.
+TEST(TransTableSize, BucketsForASizeRoundDown) {
+  const std::pair<long long, std::size_t> cases[] = {
+      {1, 32768}, {3, 65536}, {8, 262144}, {1000, 16777216}, {1024, 33554432},
+      {131072, std::size_t{1} << 32}, {131073, 0}, {0, 0}, {-1, 0}};
+  for (const auto& [mib, buckets] : cases) EXPECT_EQ(tt_buckets_for(mib), buckets) << mib;
+}
+
+// Another size indexes by its own mask and starts empty; the built-in size takes the built-in
+// table again; hashfull counts the current age's entries among the first thousand slots.
+TEST_F(TransTable, ResizedTableIndexesByItsMaskAndStartsEmpty) {
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  ASSERT_TRUE(tt_resize(1));
+  EXPECT_NE(tt_buckets, trans_table);
+  EXPECT_EQ(tt_bytes(), std::size_t{1} << 20);
+  EXPECT_EQ(probe_white().from, -99);
+  // Two keys apart by 2^15 share a bucket of the 32768: the newer entry goes to slot 0.
+  tt_store_white(LO, HI, 35, 55, -10, 20, 5);
+  tt_store_white(LO + 32768, HI, 36, 56, -10, 20, 6);
+  const TransBucket& b = tt_buckets[(LO + 1) & 32767];
+  EXPECT_EQ(tt_read_slot(b, 0).score, 6);
+  EXPECT_EQ(tt_read_slot(b, 1).score, 5);
+  EXPECT_EQ(probe_white().score, 5);
+
+  // 300 slots of the first 500 buckets, 100 of an older age: 200 per thousand of this one.
+  tt_clear();
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    if (i == 100) tt_new_age();
+    tt_store_white(i - 1, i, 35, 55, -10, 20, 5);
+  }
+  EXPECT_EQ(tt_hashfull(), 200);
+  tt_new_age();
+  EXPECT_EQ(tt_hashfull(), 0);
+  tt_age = 0;
+
+  ASSERT_TRUE(tt_resize(sizeof trans_table >> 20));
+  EXPECT_EQ(tt_buckets, trans_table);
+  EXPECT_EQ(tt_mask, TABLE_MASK);
+  EXPECT_EQ(probe_white().from, -99);
+}
+
 }  // namespace
 }  // namespace tolvane

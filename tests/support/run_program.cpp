@@ -166,6 +166,13 @@ long long process_cpu_ticks(int pid) {
   return ticks * 100 / sysconf(_SC_CLK_TCK);
 }
 
+long long process_resident_mib(int pid) {
+  std::istringstream in(read_file("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) / 1024;
+  return -1;
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -43,6 +43,8 @@ bool file_exists(const std::string& path);
 
 // Processor time (user and system, in hundredths of a second) a running process has used.
 long long process_cpu_ticks(int pid);
+// Resident memory (VmRSS) of a running process in MiB, -1 when it cannot be read.
+long long process_resident_mib(int pid);
 
 // Splits text into lines (without their terminators).
 std::vector<std::string> split_lines(const std::string& text);

@@ -1,6 +1,7 @@
 #include "protocol/uci/uci_loop.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,7 +40,12 @@ chess::Game game;         // the position of the last "position" command
 
 void say(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
 
-// --- Options. A check takes "true" or "false"; a button takes no value.
+// --- Options. A check takes "true" or "false"; a button takes no value; a spin takes a whole
+// number from its least to its most. A setter returns "" when it took the value, else why not.
+
+std::string refused(std::string_view value) {
+  return "value " + std::string(value) + " refused";
+}
 
 bool read_check(std::string_view value, int& flag) {
   if (same_text(value, "true"))
@@ -51,53 +57,75 @@ bool read_check(std::string_view value, int& flag) {
   return true;
 }
 
-bool set_ponder(std::string_view value) { return read_check(value, ponder_enabled); }
+// A spin's value: a whole number from low to high.
+bool read_spin(std::string_view value, long long low, long long high, long long& n) {
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  return error == std::errc() && end == value.data() + value.size() && n >= low && n <= high;
+}
 
-bool set_own_book(std::string_view value) {
+std::string set_ponder(std::string_view value) {
+  return read_check(value, ponder_enabled) ? "" : refused(value);
+}
+
+std::string set_own_book(std::string_view value) {
   int flag = search_uses_book ? 1 : 0;
-  if (!read_check(value, flag)) return false;
+  if (!read_check(value, flag)) return refused(value);
   search_uses_book = flag != 0;
-  return true;
+  return "";
 }
 
-bool clear_hash(std::string_view) {
+std::string clear_hash(std::string_view) {
   clear_search_table();
-  return true;
+  return "";
 }
+
+long long one() { return 1; }
+long long cores() { return available_cores(); }
 
 // Threads: the search threads of the searches that follow, 1 up to the machine's cores.
-bool set_threads(std::string_view value) {
-  int n = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (error != std::errc() || end != value.data() + value.size()) return false;
-  if (n < 1 || n > available_cores()) return false;
-  thread_count = n;
-  return true;
+std::string set_threads(std::string_view value) {
+  long long n = 0;
+  if (!read_spin(value, 1, available_cores(), n)) return refused(value);
+  thread_count = static_cast<int>(n);
+  return "";
+}
+
+// Hash: the transposition table in MiB, made (and zeroed) at once; one that cannot be made
+// keeps the table there was.
+std::string set_hash(std::string_view value) {
+  long long n = 0;
+  if (!read_spin(value, LLONG_MIN, LLONG_MAX, n)) return refused(value);
+  return resize_search_table(n);
 }
 
 struct UciOption {
-  const char* name;         // as offered; the front end's spelling is compared without case
-  const char* declaration;  // the rest of the "option name NAME" line
-  bool (*set)(std::string_view value);  // false when the value is not one the option takes
+  const char* name;  // as offered; the front end's spelling is compared without case
+  const char* type;  // "spin", or the rest of the declaration after "type"
+  // A spin's default, least and most value, as offered (nullptr for other types).
+  long long (*spin_default)();
+  long long (*spin_min)();
+  long long (*spin_max)();
+  std::string (*set)(std::string_view value);
 };
 
 const UciOption OPTIONS[] = {
     // Ponder: the front end may send "go ponder". When a ponder hit comes after the search
     // has thought longer than the move's target, it stops at once only with Ponder on, as
     // with "hard" in console play.
-    {"Ponder", "type check default true", set_ponder},
+    {"Ponder", "check default true", nullptr, nullptr, nullptr, set_ponder},
     // OwnBook: play from the named book tolvbook.w / tolvbook.b of the working directory.
-    {"OwnBook", "type check default true", set_own_book},
-    {"Clear Hash", "type button", clear_hash},
-    // Threads: the search threads; the maximum, the machine's cores, is added when printed.
-    {"Threads", "type spin default 1 min 1 max", set_threads},
+    {"OwnBook", "check default true", nullptr, nullptr, nullptr, set_own_book},
+    {"Clear Hash", "button", nullptr, nullptr, nullptr, clear_hash},
+    {"Threads", "spin", one, one, cores, set_threads},
+    {"Hash", "spin", default_table_mib, one, max_table_mib, set_hash},
 };
 
 void print_identity() {
   std::printf("id name %s\nid author Tolvane developers\n", ENGINE_NAME);
   for (const UciOption& o : OPTIONS) {
-    std::printf("option name %s %s", o.name, o.declaration);
-    if (o.set == set_threads) std::printf(" %d", available_cores());
+    std::printf("option name %s type %s", o.name, o.type);
+    if (o.spin_default != nullptr)
+      std::printf(" default %lld min %lld max %lld", o.spin_default(), o.spin_min(), o.spin_max());
     std::printf("\n");
   }
   std::printf("uciok\n");
@@ -111,8 +139,8 @@ void set_option(const std::vector<std::string_view>& w) {
   }
   for (const UciOption& o : OPTIONS) {
     if (!same_text(setting.name, o.name)) continue;
-    if (!o.set(setting.value))
-      say("option " + setting.name + ": value " + setting.value + " refused");
+    const std::string fault = o.set(setting.value);
+    if (!fault.empty()) say("option " + setting.name + ": " + fault);
     return;
   }
   say("no option " + setting.name);

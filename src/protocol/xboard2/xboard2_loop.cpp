@@ -85,8 +85,9 @@ void print_features() {
       "feature ping=1 setboard=1 playother=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
       "reuse=1 analyze=1 colors=0 san=0 myname=\"%s\" variants=\"normal\"\n",
       ENGINE_NAME);
-  // smp=1: the front end may say with "cores" how many search threads the engine may use.
-  std::printf("feature smp=1\nfeature done=1\n");
+  // smp=1: the front end may say with "cores" how many search threads the engine may use;
+  // memory=1: with "memory", how much memory its tables may take.
+  std::printf("feature smp=1 memory=1\nfeature done=1\n");
 }
 
 // The console's thinking line (depth, score, hundredths of a second, nodes, the line) while
@@ -229,6 +230,25 @@ bool read_cores(std::string_view args) {
   return true;
 }
 
+// "memory N": the engine's tables may take N MiB. The evaluation and pawn caches keep their
+// size; the transposition table gets the rest (at least 1 MiB), rounded down to a power of
+// two of buckets.
+void set_memory(const Command& c) {
+  long long mib = 0;
+  const auto [end, error] = std::from_chars(c.args.data(), c.args.data() + c.args.size(), mib);
+  if (error != std::errc() || end != c.args.data() + c.args.size() || mib < 1) {
+    bad_arguments(c);
+    return;
+  }
+  const long long rest = mib - fixed_cache_mib();
+  const std::string fault = resize_search_table(rest > 1 ? rest : 1);
+  if (!fault.empty()) std::printf("tellusererror memory %lld: %s\n", mib, fault.c_str());
+}
+
+// Commands that wait for the end of a search but neither change the game nor stop the
+// search for it: they take effect from the next search (an analysis starts again with them).
+bool between_searches(const Command& c) { return c.word == "memory"; }
+
 // Commands that neither wait for the search nor change the game: obeyed at once, whether a
 // search runs or not. False for any other.
 bool obey_at_once(const Command& c) {
@@ -320,6 +340,8 @@ void obey(const std::string& line) {
     st.analysis_done = false;
   } else if (w == "exit") {
     if (st.mode == Mode::ANALYZE) st.mode = Mode::FORCE;
+  } else if (w == "memory") {
+    set_memory(c);
   } else if (w == "level") {
     if (!read_level(c.args, st.clock)) bad_arguments(c);
   } else if (w == "st") {
@@ -355,6 +377,13 @@ void search_input() {
     return;
   }
   if (obey_at_once(c)) return;
+  if (between_searches(c)) {
+    if (st.search == Search::ANALYZE)
+      stop_and_keep(line);
+    else
+      st.pending.push_back(line);
+    return;
+  }
   switch (st.search) {
     case Search::THINK:
       // On its own time, what changes the game stops the search without a move; everything
