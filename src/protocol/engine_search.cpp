@@ -1,6 +1,8 @@
 #include "protocol/engine_search.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "book/learn.h"
@@ -16,6 +18,7 @@
 #include "platform/memory.h"
 #include "protocol/command_loop.h"
 #include "protocol/time_budget.h"
+#include "protocol/time_rules.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
 #include "search/search_poll.h"
@@ -37,6 +40,13 @@ constexpr long long CLOCK_STEP_MS = 1;
 constexpr long long MOVE_TIME_MARGIN_MS = 10;
 
 SearchProtocol protocol;
+
+// The time rules of a search on the clock (not the console's budget): the move's planned
+// time and hard limit, and what the deepening rule remembers; `rules_on` while they apply.
+bool rules_on = false;
+MoveTimes rule_times;
+DeepeningState deepening;
+int last_best_from = 0, last_best_to = 0;  // best move of the iteration before
 
 // The game of the last search, as far as it is known to have been played: the start, the
 // moves (without the expected reply a ponder search was given) and the engine's colour.
@@ -181,9 +191,22 @@ void continue_or_start_afresh(const chess::Game& game, int colour, bool ponder) 
   }
 }
 
+// After each iteration on the engine's own time under the time rules: whether to go deeper.
+bool deepen_by_rules() {
+  // The first iteration's move is no change.
+  const bool changed =
+      last_best_from != 0 && (best_from != last_best_from || best_to != last_best_to);
+  last_best_from = best_from;
+  last_best_to = best_to;
+  const auto elapsed_ms = static_cast<long long>(elapsed * 1000);
+  return deepen_further(rule_times, deepening, elapsed_ms, changed, root_score);
+}
+
 // The engine's clock from the limits: its remaining time, increment and moves to go through
-// its own time rules; a fixed time for the move; or no time limit at all.
-void set_engine_clock(const SearchLimits& limits) {
+// the time rules (or the console's budget when search_uses_budget); a fixed time for the
+// move; or no time limit at all.
+void set_engine_clock(const SearchLimits& limits, int move_number) {
+  rules_on = false;
   if (limits.move_time_ms > 0) {
     // The search stops within a step of the clock after the cap; the cap keeps a margin.
     const long long margin = std::min(MOVE_TIME_MARGIN_MS, limits.move_time_ms / 2);
@@ -192,6 +215,18 @@ void set_engine_clock(const SearchLimits& limits) {
     time_cap = cap;
     move_target = cap / 2;
     iteration_limit = cap;
+  } else if (limits.time_ms >= 0 && !search_uses_budget) {
+    // The hard limit stops the search from the poll; the planned time and the deepening rule
+    // decide between iterations (keep_deepening), so the budget's own limits are the hard one.
+    rules_on = true;
+    rule_times = plan_move_times(limits.time_ms, limits.increment_ms, limits.moves_to_go,
+                                 move_number, MOVE_TIME_MARGIN_MS);
+    deepening = DeepeningState{};
+    last_best_from = last_best_to = 0;
+    time_left = limits.time_ms * 0.001;
+    time_cap = rule_times.hard_ms * 0.001;
+    move_target = time_cap / 2;
+    iteration_limit = time_cap;
   } else if (limits.time_ms >= 0) {
     time_left = limits.time_ms * 0.001;
     level_increment = static_cast<decltype(level_increment)>(limits.increment_ms / 1000);
@@ -222,7 +257,11 @@ void wait_for_release() {
 
 }  // namespace
 
-void set_search_protocol(const SearchProtocol& p) { protocol = p; }
+void set_search_protocol(const SearchProtocol& p) {
+  protocol = p;
+  const char* rules = std::getenv("TOLVANE_TIME_RULES");
+  search_uses_budget = rules != nullptr && std::string_view(rules) == "budget";
+}
 
 bool search_running() { return running; }
 
@@ -243,7 +282,9 @@ void ponder_hit() {
   // ended when it has already thought longer than the move's target.
   pondering = 0;
   const long long now = read_clock_ms();
-  if ((now - clock_mark) / 1000 > move_target && ponder_enabled == 1) search_stop = 1;
+  const bool thought_enough = rules_on ? now - clock_mark > rule_times.planned_ms
+                                       : (now - clock_mark) / 1000 > move_target;
+  if (thought_enough && ponder_enabled == 1) search_stop = 1;
   clock_mark = now;
   elapsed = 0;
 }
@@ -364,7 +405,7 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
 
   // 3. Limits: the clock, the depth, the nodes; pondering and infinite searches run on
   // the opponent's time, where no time rule applies.
-  set_engine_clock(limits);
+  set_engine_clock(limits, move_count);
   depth_limit =
       limits.depth > 0 && limits.depth < MAX_SEARCH_DEPTH ? limits.depth : MAX_SEARCH_DEPTH;
   node_limit = limits.nodes > 0 ? limits.nodes : 0;
@@ -377,6 +418,8 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   auto* const saved_report = report_iteration;
   auto* const saved_limit_message = report_depth_limit;
   auto* const saved_restrict = restrict_root;
+  auto* const saved_deepening = keep_deepening;
+  if (rules_on) keep_deepening = deepen_by_rules;
   protocol_poll = poll_for_protocol;
   wanted_root_moves = limits.search_moves;
   if (!wanted_root_moves.empty()) restrict_root = keep_wanted_root_moves;
@@ -390,6 +433,8 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   report_iteration = saved_report;
   report_depth_limit = saved_limit_message;
   restrict_root = saved_restrict;
+  keep_deepening = saved_deepening;
+  rules_on = false;
   pondering = 0;
   depth_limit = MAX_SEARCH_DEPTH;
   node_limit = 0;

@@ -79,6 +79,11 @@ void set_search_protocol(const SearchProtocol& protocol);
 // The named book ("tolvbook.w" / "tolvbook.b") is played from while in book.
 inline bool search_uses_book = true;
 
+// A clock (time_ms, increment_ms, moves_to_go) is spent by the time rules of
+// protocol/time_rules.h; with this set, by the console's budget instead (as when the
+// environment variable TOLVANE_TIME_RULES is "budget" at set_search_protocol).
+inline bool search_uses_budget = false;
+
 // Searches the side to move of the game within the limits.
 SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits);
 

@@ -202,6 +202,7 @@ void think() {
     best_to = pv_from[1][0] != 0 ? pv_to[1][0] : 0;
     // 13.8 A mate for either side ends the deepening.
     if (pondering == 0 && std::abs(root_score) > 8000) return;
+    if (pondering == 0 && keep_deepening != nullptr && !keep_deepening()) return;
     // 13.9 One ply deeper, up to the depth limit.
     ++horizon;
     if (horizon > depth_limit + 1) return;

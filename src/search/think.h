@@ -21,6 +21,11 @@ inline void (*report_depth_limit)() = print_depth_limit_reached;
 // returns the new last slot. nullptr searches them all.
 inline int (*restrict_root)(int last) = nullptr;
 
+// A protocol's own rule for going deeper, asked after each completed iteration of a search on
+// the engine's own time (not on the opponent's): false ends the search with that iteration's
+// move. nullptr (console play) leaves the decision to the budget in core/state.h alone.
+inline bool (*keep_deepening)() = nullptr;
+
 // The root list for White to move at ply 1, with the piece lists, keys, endgame flag and
 // null-move marks made ready: the legal moves and the castlings allowed, in slots 128 to the
 // returned last slot, in order of their generation scores, root_material set to `material`.
