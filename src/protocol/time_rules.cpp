@@ -21,9 +21,9 @@ constexpr double BEGIN_SHARE = 0.55;
 }  // namespace
 
 int estimated_moves_left(int move_number) {
-  // 45 moves at the start, fewer as the game goes on, never below 20.
+  // 50 moves at the start, fewer as the game goes on, never below 25.
   const int n = std::max(move_number, 1);
-  return std::max(20, 45 - n / 2);
+  return std::max(25, 50 - n / 2);
 }
 
 MoveTimes plan_move_times(long long remaining_ms, long long increment_ms, int moves_to_go,

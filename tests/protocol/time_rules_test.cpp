@@ -12,20 +12,20 @@ struct Row {
   long long planned_ms, hard_ms;
 };
 
-// Overhead 10 ms throughout. Without a control the game is planned as 45 - move/2 moves more
-// (at least 20), each given its increment less the overhead; the hard limit is five planned
+// Overhead 10 ms throughout. Without a control the game is planned as 50 - move/2 moves more
+// (at least 25), each given its increment less the overhead; the hard limit is five planned
 // times, and neither passes 40% of the usable time (50% with a control, 75% on its last move).
 TEST(TimeRules, TableOfClocks) {
   const Row rows[] = {
-      {"10 s + 0.1 s, move 1", 10000, 100, 0, 1, 310, 1550},
-      {"1 min + 1 s, move 20", 60000, 1000, 0, 20, 2675, 13375},
-      {"1 s + 0.01 s: the increment is all overhead", 1000, 10, 0, 1, 22, 110},
+      {"10 s + 0.1 s, move 1", 10000, 100, 0, 1, 288, 1440},
+      {"1 min + 1 s, move 20", 60000, 1000, 0, 20, 2465, 12325},
+      {"1 s + 0.01 s: the increment is all overhead", 1000, 10, 0, 1, 19, 95},
       {"0.05 s left with 0.1 s increment", 50, 100, 0, 30, 16, 16},
       {"40 moves in 60 s", 60000, 0, 40, 1, 1499, 7495},
       {"40 moves in 5 s", 5000, 0, 40, 1, 124, 620},
       {"movestogo 1: the last move before the control", 2000, 0, 1, 30, 1492, 1492},
       {"movestogo 1000 planned as 50", 50000, 0, 1000, 1, 999, 4995},
-      {"late in a long game: 20 moves planned", 20000, 0, 0, 120, 999, 4995},
+      {"late in a long game: 25 moves planned", 20000, 0, 0, 120, 799, 3995},
       {"no time left", 0, 100, 0, 10, 0, 0},
       {"a negative clock (a flag fallen in transit)", -500, 100, 0, 10, 0, 0},
       {"less than the overhead", 8, 0, 5, 10, 0, 0},
