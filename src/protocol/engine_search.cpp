@@ -21,6 +21,7 @@
 #include "protocol/time_rules.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
+#include "search/root.h"
 #include "search/search_poll.h"
 #include "search/search_state.h"
 #include "search/think.h"
@@ -79,31 +80,43 @@ bool real_move(const chess::Position& pos, int from, int to, chess::Move& out) {
   return chess::real_move(pos, from, to, searched_colour, out);
 }
 
-// The principal line of row 1 as real moves, as long as each is legal.
-int line_moves(chess::Move* line, int room) {
+// An internal line (from-squares ended by 0) as real moves, as long as each is legal.
+int line_moves(const int* from, const int* to, chess::Move* line, int room) {
   if (searched == nullptr) return 0;
   chess::Position pos = searched->position();
   int n = 0;
-  for (int i = 0; i < room && i < PV_LENGTH && pv_from[1][i] != 0; ++i) {
+  for (int i = 0; i < room && i < PV_LENGTH && from[i] != 0; ++i) {
     chess::Move m;
-    if (!real_move(pos, pv_from[1][i], pv_to[1][i], m)) break;
+    if (!real_move(pos, from[i], to[i], m)) break;
     line[n++] = m;
     chess::make_move(pos, m);
   }
   return n;
 }
 
-// The thinking driver's report of an iteration, handed to the protocol's printer.
+// The thinking driver's report of an iteration, handed to the protocol's printer: the line
+// of row 1, or each of the iteration's lines.
 void report_to_protocol() {
   ThinkingReport r;
   r.depth = horizon - 1;
-  r.score = root_score;
-  r.mate = mate_in_moves(root_score);
   r.time_ms = read_clock_ms() - search_start_ms;
   r.nodes = nodes + helper_nodes();
   r.elapsed = elapsed;
-  r.line_length = line_moves(r.line, REPORT_LINE_MAX);
-  protocol.thinking(r);
+  if (multi_pv == 1) {
+    r.score = root_score;
+    r.mate = mate_in_moves(root_score);
+    r.line_length = line_moves(pv_from[1], pv_to[1], r.line, REPORT_LINE_MAX);
+    protocol.thinking(r);
+    return;
+  }
+  for (int k = 0; k < root_line_count; ++k) {
+    const RootLine& line = root_lines[k];
+    r.multipv = k + 1;
+    r.score = line.score;
+    r.mate = mate_in_moves(line.score);
+    r.line_length = line_moves(line.from, line.to, r.line, REPORT_LINE_MAX);
+    protocol.thinking(r);
+  }
 }
 
 // The root moves asked for by the search in progress (empty: all of them).

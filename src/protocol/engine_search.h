@@ -66,10 +66,12 @@ struct ThinkingReport {
   double elapsed = 0;     // the engine's own search clock, seconds
   chess::Move line[REPORT_LINE_MAX];  // the principal line as far as it is legal
   int line_length = 0;
+  int multipv = 0;  // 0 with a single line; else the line's rank, 1 for the best
 };
 
 // How a protocol takes part in the search. `thinking` is called after each completed
-// iteration (nullptr: the console's own thinking line); `input` reads and handles one line.
+// iteration (nullptr: the console's own thinking line), once for each of its lines, best
+// first, when it searches several (multi_pv); `input` reads and handles one line.
 struct SearchProtocol {
   void (*thinking)(const ThinkingReport&) = nullptr;
   void (*input)() = nullptr;

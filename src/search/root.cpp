@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 #include "board/attacks.h"
 #include "board/board.h"
@@ -77,11 +78,27 @@ inline int subtree_key(long long size) {
   return size < INT_MAX - 1 ? static_cast<int>(size) : INT_MAX - 1;
 }
 
-// Gives the slot holding the root's best move (killer of ply 1) the ordering score `score`.
-void set_best_slot_score(int last, int score) {
-  for (int i = ROOT_FIRST; i <= last; ++i)
+// Gives the slot of first..last holding the root's best move (killer of ply 1) the ordering
+// score `score`.
+void set_best_slot_score(int first, int last, int score) {
+  for (int i = first; i <= last; ++i)
     if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) move_score[i] = score;
 }
+
+// Moves the root's best move (killer of ply 1) among first..last to slot `first`, score 1000.
+void best_move_to(int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) {
+      swap_slots(i, first);
+      move_score[first] = 1000;
+    }
+  }
+}
+
+// The root search over slots first..last with the window (alpha, beta); the best move ends
+// in slot `first`. Only the search of the whole list (learn) records its result for the
+// learning table.
+int search_root_slots(int first, int alpha, int beta, bool learn);
 
 }  // namespace
 
@@ -129,14 +146,7 @@ void sort_moves(int lo, int hi) {
   }
 }
 
-void best_move_first(int last) {
-  for (int i = ROOT_FIRST; i <= last; ++i) {
-    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) {
-      swap_slots(i, ROOT_FIRST);
-      move_score[ROOT_FIRST] = 1000;
-    }
-  }
-}
+void best_move_first(int last) { best_move_to(ROOT_FIRST, last); }
 
 int root_first_pass(int best) {
   const int last = root_last();
@@ -175,7 +185,11 @@ int root_first_pass(int best) {
   return result;
 }
 
-int root_search(int alpha, int beta) {
+int root_search(int alpha, int beta) { return search_root_slots(ROOT_FIRST, alpha, beta, true); }
+
+namespace {
+
+int search_root_slots(int first, int alpha, int beta, bool learn) {
   const int last = root_last();
   // 1. The root opens the line of positions and sets the root window.
   key_history[1] = hash_key;
@@ -190,9 +204,9 @@ int root_search(int alpha, int beta) {
   }
   int fail_low = 0, fail_high = 0;
   // 2. The root moves in list order; a re-search repeats the same slot.
-  for (int i = ROOT_FIRST; i <= last;) {
+  for (int i = first; i <= last;) {
     // 2.1 Null window after the first move.
-    if (fail_high == 0 && i != ROOT_FIRST) beta = alpha + 1;
+    if (fail_high == 0 && i != first) beta = alpha + 1;
     // 2.2 Long searches show their output at once.
     if (horizon > 7) std::fflush(stdout);
     // 2.3 Play the move; a promotion adds its gain.
@@ -217,7 +231,7 @@ int root_search(int alpha, int beta) {
       killer_to[1] = r.to;
       if (r.captured == EMPTY && r.from <= 128) credit_history(r.from, r.to, horizon - 1);
       update_pv(r.from, r.to);
-    } else if (fail_high == 0 && i == ROOT_FIRST) {
+    } else if (fail_high == 0 && i == first) {
       // 2.10 The first move fell below the window: widen downward and search it again.
       if (search_stop != 0) break;
       widen_after_fail_low(s, alpha, beta, fail_low);
@@ -243,15 +257,95 @@ int root_search(int alpha, int beta) {
   if (no_move_yet == 1 && in_check[1] == 0) alpha = 0;
   // 4. Reorder: the best move first, then by subtree size.
   int top = 0;
-  for (int i = ROOT_FIRST; i <= last; ++i)
+  for (int i = first; i <= last; ++i)
     if (move_score[i] > top) top = move_score[i];
-  set_best_slot_score(last, top + 1);
-  sort_moves(ROOT_FIRST, last);
+  set_best_slot_score(first, last, top + 1);
+  sort_moves(first, last);
   // 5. Remember the result of a complete search of some depth.
-  record_root_learning(alpha);
+  if (learn) record_root_learning(alpha);
   // 6. The best move leads the list of the next iteration.
-  best_move_first(last);
+  best_move_to(first, last);
   return alpha;
+}
+
+// The line of row 1 and a score become line k.
+void keep_line(int k, int score) {
+  RootLine& line = root_lines[k];
+  line.score = score;
+  int n = 0;
+  for (; n < PV_LENGTH - 1 && pv_from[1][n] != 0; ++n) {
+    line.from[n] = pv_from[1][n];
+    line.to[n] = pv_to[1][n];
+  }
+  line.from[n] = line.to[n] = 0;
+}
+
+// Row 1 and the root's killer become line 0's again.
+void restore_first_line() {
+  const RootLine& line = root_lines[0];
+  int n = 0;
+  for (; line.from[n] != 0; ++n) {
+    pv_from[1][n] = line.from[n];
+    pv_to[1][n] = line.to[n];
+  }
+  pv_from[1][n] = pv_to[1][n] = 0;
+  killer_from[1] = line.from[0];
+  killer_to[1] = line.to[0];
+}
+
+}  // namespace
+
+int root_lines_wanted(int last) {
+  const int moves = last - ROOT_FIRST + 1;
+  return multi_pv < moves ? multi_pv : moves;
+}
+
+void first_pass_lines(int best) {
+  const int count = root_lines_wanted(root_last());
+  keep_line(0, best);
+  for (int k = 1; k < count; ++k) {
+    RootLine& line = root_lines[k];
+    line.score = move_score[ROOT_FIRST + k];
+    line.from[0] = move_from[ROOT_FIRST + k];
+    line.to[0] = move_to[ROOT_FIRST + k];
+    line.from[1] = line.to[1] = 0;
+  }
+  root_line_count = count;
+}
+
+int root_search_lines(int alpha, int beta) {
+  const int last = root_last();
+  const int count = root_lines_wanted(last);
+  root_line_count = 0;
+  // 1. Line 1: the search of the whole list, as with a single line.
+  const int best = root_search(alpha, beta);
+  if (search_stop != 0) return best;
+  keep_line(0, best);
+  // 2. Each further line: the best of the moves not yet shown, in a full window; each
+  // search leaves its move in its own slot, after those of the lines before it.
+  int k = 1;
+  for (; k < count; ++k) {
+    for (int row = 0; row <= 5; ++row)
+      for (int& entry : pv_from[row]) entry = 0;
+    move_top = last;
+    const int s = search_root_slots(ROOT_FIRST + k, -32000, 32000, false);
+    if (search_stop != 0) break;
+    keep_line(k, s);
+  }
+  root_line_count = k;
+  // 3. A later line's full window may find more than the earlier line's search gave it
+  // (a move that failed low under the null window of line 1 and scores higher in its own
+  // search): the lines are put in order of their scores, stably, and their slots with them,
+  // so that line 1 is the best found.
+  for (int i = 1; i < root_line_count; ++i) {
+    for (int j = i; j > 0 && root_lines[j].score > root_lines[j - 1].score; --j) {
+      std::swap(root_lines[j], root_lines[j - 1]);
+      swap_slots(ROOT_FIRST + j, ROOT_FIRST + j - 1);
+    }
+  }
+  // 4. The chosen move, its line and the root's killer are line 1's.
+  restore_first_line();
+  return root_lines[0].score;
 }
 
 }  // namespace tolvane

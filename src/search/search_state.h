@@ -24,4 +24,9 @@ inline thread_local int
 constexpr int MAX_SEARCH_DEPTH = 49;
 inline int depth_limit = MAX_SEARCH_DEPTH;  // lowered by tests, tools and protocols' searches
 
+// The lines each iteration finds (best, then best of the rest, ...), 1 to MULTI_PV_MAX; a
+// protocol sets it between searches.
+constexpr int MULTI_PV_MAX = 256;
+inline int multi_pv = 1;
+
 }  // namespace tolvane

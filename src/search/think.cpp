@@ -176,8 +176,9 @@ void think() {
     // iterations, the move of the iteration just finished is played.
     if (horizon == 2) {
       root_score = root_first_pass(-32000);
+      if (multi_pv > 1) first_pass_lines(root_score);
     } else {
-      root_score = root_search(alpha, beta);
+      root_score = multi_pv > 1 ? root_search_lines(alpha, beta) : root_search(alpha, beta);
       if (pondering == 0 && search_stop == 0 && root_score > alpha &&
           (elapsed > time_cap || elapsed > iteration_limit)) {
         search_stop = 1;

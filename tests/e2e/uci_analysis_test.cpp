@@ -45,7 +45,81 @@ void expect_legal_bestmove(const chess::Game& game, const std::string& answer) {
 }
 
 const char* const MIDDLEGAME =
-    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R1BQKB1R w KQ - 0 8";
+
+// An info line as a front end's client reads it: each keyword and its value, "pv" with the
+// moves to the end, "string" with the rest. A word that is no UCI info keyword fails the test.
+struct Info {
+  int depth = -1, seldepth = -1, multipv = 1, hashfull = -1, currmovenumber = -1;
+  long long time = -1, nodes = -1, nps = -1;
+  bool mate = false;  // the score is "mate N" rather than "cp N"
+  int score = 0;
+  bool has_score = false;
+  std::string currmove;
+  std::vector<std::string> pv;
+  // The score as one ordered number: mates beyond every centipawn score, sooner is better.
+  long long rank() const { return !mate ? score : score > 0 ? 1000000 - score : -1000000 - score; }
+};
+
+Info parse_info(const std::string& line) {
+  Info info;
+  const auto w = words(line);
+  EXPECT_TRUE(!w.empty() && w[0] == "info") << line;
+  for (size_t i = 1; i < w.size(); ++i) {
+    const std::string& key = w[i];
+    auto number = [&]() -> long long {
+      EXPECT_LT(i + 1, w.size()) << key << " without a value: " << line;
+      return i + 1 < w.size() ? std::stoll(w[++i]) : 0;
+    };
+    if (key == "depth") info.depth = static_cast<int>(number());
+    else if (key == "seldepth") info.seldepth = static_cast<int>(number());
+    else if (key == "multipv") info.multipv = static_cast<int>(number());
+    else if (key == "hashfull") info.hashfull = static_cast<int>(number());
+    else if (key == "currmovenumber") info.currmovenumber = static_cast<int>(number());
+    else if (key == "time") info.time = number();
+    else if (key == "nodes") info.nodes = number();
+    else if (key == "nps") info.nps = number();
+    else if (key == "currmove") info.currmove = i + 1 < w.size() ? w[++i] : "";
+    else if (key == "score") {
+      EXPECT_LT(i + 2, w.size()) << line;
+      if (i + 2 >= w.size()) break;
+      info.mate = w[i + 1] == "mate";
+      EXPECT_TRUE(info.mate || w[i + 1] == "cp") << line;
+      info.score = std::stoi(w[i + 2]);
+      info.has_score = true;
+      i += 2;
+    } else if (key == "pv") {
+      info.pv.assign(w.begin() + static_cast<long>(i) + 1, w.end());
+      break;
+    } else if (key == "string") {
+      break;
+    } else {
+      ADD_FAILURE() << "unknown info keyword " << key << " in " << line;
+    }
+  }
+  return info;
+}
+
+// The search's info lines with a line (a pv) and its answer, read after `from`.
+struct SearchOutput {
+  std::vector<Info> lines;
+  std::string bestmove;
+};
+
+SearchOutput read_search(Conversation& e, size_t from) {
+  SearchOutput out;
+  out.bestmove = e.expect("bestmove .*", WAIT);
+  for (size_t i = from; i < e.lines().size(); ++i)
+    if (e.lines()[i].rfind("info ", 0) == 0 && e.lines()[i].find(" pv ") != std::string::npos)
+      out.lines.push_back(parse_info(e.lines()[i]));
+  return out;
+}
+
+// Each of the lines is legal in the game.
+void expect_legal_pv(const chess::Game& game, const Info& info) {
+  chess::Game copy = game;
+  for (const std::string& m : info.pv) ASSERT_EQ(copy.play_text(m), "") << m;
+}
 
 // The offered size is the build's table; a new size is resident at once (the table is
 // zeroed when made), a search in it plays legally, and going back frees it.
@@ -109,6 +183,104 @@ TEST(UciAnalysis, HashThatCannotBeHadKeepsTheTable) {
   e.send(std::string("position fen ") + MIDDLEGAME);
   e.send("go depth 6");
   expect_legal_bestmove(game, e.expect("bestmove .*", WAIT));
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+}
+
+
+// MultiPV 3: every iteration prints three lines, numbered 1 to 3, with three different first
+// moves, each legal, scores from the best down; the answer is line 1's move. More lines than
+// there are legal moves show them all.
+TEST(UciAnalysis, MultiPvPrintsTheBestLinesOfEachIteration) {
+  struct Case {
+    const char* fen;
+    const char* lines;  // the value set
+    int shown;          // the lines each iteration shows
+    int depth;
+  } cases[] = {
+      {MIDDLEGAME, "3", 3, 7},
+      {"7k/8/8/8/8/7P/r7/7K w - - 0 1", "500", 2, 6},  // two legal moves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send(std::string("setoption name MultiPV value ") + c.lines);
+    e.send(std::string("position fen ") + c.fen);
+    const size_t from = e.lines().size();
+    e.send("go depth " + std::to_string(c.depth));
+    const SearchOutput out = read_search(e, from);
+    chess::Game game;
+    ASSERT_EQ(game.set_position(c.fen), "");
+    ASSERT_EQ(out.lines.size(), static_cast<size_t>(c.shown * c.depth));
+    for (int d = 1; d <= c.depth; ++d) {
+      std::vector<std::string> first_moves;
+      for (int k = 1; k <= c.shown; ++k) {
+        const Info& info = out.lines[static_cast<size_t>((d - 1) * c.shown + k - 1)];
+        SCOPED_TRACE("depth " + std::to_string(d) + " line " + std::to_string(k));
+        EXPECT_EQ(info.depth, d);
+        EXPECT_EQ(info.multipv, k);
+        ASSERT_FALSE(info.pv.empty());
+        expect_legal_pv(game, info);
+        EXPECT_EQ(std::count(first_moves.begin(), first_moves.end(), info.pv[0]), 0);
+        first_moves.push_back(info.pv[0]);
+        if (k > 1) {
+          EXPECT_LE(info.rank(), out.lines[static_cast<size_t>((d - 1) * c.shown + k - 2)].rank());
+        }
+      }
+    }
+    EXPECT_EQ(words(out.bestmove)[1], out.lines[static_cast<size_t>((c.depth - 1) * c.shown)].pv[0]);
+    e.send("quit");
+    EXPECT_EQ(e.finish(WAIT), 0);
+  }
+}
+
+// A client that speaks UCI as the usual scripting library does for analyse(board, limit,
+// multipv=3): it reads the options offered and checks MultiPV takes 3, sets it, starts a new
+// game, waits for readyok, sends the position and a depth, keeps the latest info of each
+// line by its multipv number, and at bestmove returns the lines, best first.
+std::vector<Info> analyse(Conversation& e, const std::string& fen, int depth, int multipv) {
+  e.send("uci");
+  EXPECT_FALSE(e.expect("uciok", WAIT).empty());
+  bool offered = false;
+  for (const std::string& line : e.lines()) {
+    const auto w = words(line);
+    // option name MultiPV type spin default D min LO max HI
+    if (w.size() == 11 && w[0] == "option" && w[2] == "MultiPV" && w[4] == "spin")
+      offered = std::stoi(w[8]) <= multipv && multipv <= std::stoi(w[10]);
+  }
+  EXPECT_TRUE(offered) << "engine does not support option MultiPV";
+  e.send("setoption name MultiPV value " + std::to_string(multipv));
+  e.send("ucinewgame");
+  e.send("isready");
+  EXPECT_EQ(e.expect("(readyok|info string .*)", WAIT), "readyok");
+  e.send("position fen " + fen);
+  const size_t from = e.lines().size();
+  e.send("go depth " + std::to_string(depth));
+  const SearchOutput out = read_search(e, from);
+  std::vector<Info> latest;
+  for (const Info& info : out.lines) {
+    if (info.multipv > static_cast<int>(latest.size())) latest.resize(info.multipv);
+    latest[info.multipv - 1] = info;
+  }
+  return latest;
+}
+
+TEST(UciAnalysis, ScriptedAnalyseWithThreeLines) {
+  Conversation e(TOLVANE_BIN);
+  const std::vector<Info> lines = analyse(e, MIDDLEGAME, 8, 3);
+  ASSERT_EQ(lines.size(), 3u);
+  chess::Game game;
+  ASSERT_EQ(game.set_position(MIDDLEGAME), "");
+  for (const Info& info : lines) {
+    EXPECT_EQ(info.depth, 8);
+    EXPECT_TRUE(info.has_score);
+    ASSERT_FALSE(info.pv.empty());
+    expect_legal_pv(game, info);
+  }
+  EXPECT_NE(lines[0].pv[0], lines[1].pv[0]);
+  EXPECT_NE(lines[1].pv[0], lines[2].pv[0]);
+  EXPECT_NE(lines[0].pv[0], lines[2].pv[0]);
   e.send("quit");
   EXPECT_EQ(e.finish(WAIT), 0);
 }

@@ -162,6 +162,7 @@ TEST(UciSession, HandshakeComesFirstAndNamesEngineAndOptions) {
                 "option name Clear Hash type button",
                 "option name Threads type spin default 1 min 1 max " + std::to_string(cores()),
                 "option name Hash type spin default 8 min 1 max " + std::to_string(machine_mib()),
+                "option name MultiPV type spin default 1 min 1 max 256",
             }));
   e.send("isready");
   EXPECT_FALSE(e.expect("readyok", WAIT).empty());

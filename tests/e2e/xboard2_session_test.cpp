@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -455,6 +456,54 @@ TEST(Xboard2Session, AnalysisFollowsTheMovesUntilExit) {
   const std::vector<std::string> after = s.sync();
   EXPECT_FALSE(has_line(after, THINKING));
   EXPECT_FALSE(has_line(after, "Illegal move.*"));
+}
+
+// option MultiPV=3 (offered as a feature): each iteration of an analysis prints three lines
+// with three different first moves, best first; set during the analysis, it starts again
+// with it. Values it does not take are errors.
+TEST(Xboard2Session, MultiPvOptionGivesSeveralLinesInAnalysis) {
+  Session s;
+  bool offered = false;
+  for (const std::string& line : s.lines())
+    offered |= line == "feature option=\"MultiPV -spin 1 1 256\"";
+  EXPECT_TRUE(offered);
+  s.send("option MultiPV=0");
+  s.send("option MultiPV=x");
+  s.send("option Hash=8");
+  const auto errors = s.sync();
+  EXPECT_TRUE(has_line(errors, "Error \\(bad value\\): option MultiPV=0"));
+  EXPECT_TRUE(has_line(errors, "Error \\(bad value\\): option MultiPV=x"));
+  EXPECT_TRUE(has_line(errors, "Error \\(no such option\\): Hash"));
+  s.send("new");
+  s.send("post");
+  s.send("force");
+  s.send("usermove e2e4");
+  s.send("analyze");
+  ASSERT_FALSE(s.expect("3 " + std::string(THINKING).substr(4), 30).empty());
+  s.send("option MultiPV=3");
+  // The lines of one depth after the restart (from its first iteration on): three, their
+  // first moves Black's and distinct.
+  std::map<int, std::vector<std::string>> by_depth;
+  ASSERT_FALSE(s.expect("1 " + std::string(THINKING).substr(4), 30).empty());
+  const size_t from = s.lines().size() - 1;
+  ASSERT_FALSE(s.expect("5 " + std::string(THINKING).substr(4), 30).empty());
+  s.send("exit");
+  s.sync();
+  chess::Game game;
+  ASSERT_EQ(game.play_text("e2e4"), "");
+  for (size_t i = from; i < s.lines().size(); ++i) {
+    std::smatch m;
+    if (std::regex_match(s.lines()[i], m, std::regex(R"((\d+) (-?\d+) \d+ \d+ (\S+) .*)")))
+      by_depth[std::stoi(m[1])].push_back(m[3]);
+  }
+  ASSERT_TRUE(by_depth.count(4));
+  const std::vector<std::string>& moves = by_depth[4];
+  ASSERT_EQ(moves.size(), 3u);
+  for (const std::string& m : moves) {
+    chess::Move move;
+    EXPECT_EQ(chess::read_move(game.position(), m, move), "") << m;
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), m), 1) << m;
+  }
 }
 
 // A command that stops the analysis but leaves the position as it was (a refused move, an

@@ -19,6 +19,7 @@
 #include "protocol/engine_search.h"
 #include "protocol/uci/uci_commands.h"
 #include "protocol/uci/uci_output.h"
+#include "search/search_state.h"
 #include "search/threads.h"
 
 namespace tolvane {
@@ -98,6 +99,18 @@ std::string set_hash(std::string_view value) {
   return resize_search_table(n);
 }
 
+long long lines_max() { return MULTI_PV_MAX; }
+
+// MultiPV: the lines each iteration finds and prints, best first; more than the most offered
+// gives the most.
+std::string set_multi_pv(std::string_view value) {
+  long long n = 0;
+  if (!read_spin(value, 1, LLONG_MAX, n)) return refused(value);
+  multi_pv = static_cast<int>(n < MULTI_PV_MAX ? n : MULTI_PV_MAX);
+  if (n > MULTI_PV_MAX) say("option MultiPV: " + std::to_string(MULTI_PV_MAX) + " lines at most");
+  return "";
+}
+
 struct UciOption {
   const char* name;  // as offered; the front end's spelling is compared without case
   const char* type;  // "spin", or the rest of the declaration after "type"
@@ -118,6 +131,7 @@ const UciOption OPTIONS[] = {
     {"Clear Hash", "button", nullptr, nullptr, nullptr, clear_hash},
     {"Threads", "spin", one, one, cores, set_threads},
     {"Hash", "spin", default_table_mib, one, max_table_mib, set_hash},
+    {"MultiPV", "spin", one, one, lines_max, set_multi_pv},
 };
 
 void print_identity() {

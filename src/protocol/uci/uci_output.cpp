@@ -14,10 +14,11 @@ int centipawns(int score) {
 
 void uci_info_line(const ThinkingReport& r, char* text) {
   const long long ms = r.time_ms > 0 ? r.time_ms : 0;
-  int n = std::snprintf(text, INFO_LINE_SIZE,
-                        "info depth %d score %s %d time %lld nodes %lld nps %lld", r.depth,
-                        r.mate != 0 ? "mate" : "cp", r.mate != 0 ? r.mate : centipawns(r.score), ms,
-                        r.nodes, r.nodes * 1000 / (ms > 0 ? ms : 1));
+  int n = std::snprintf(text, INFO_LINE_SIZE, "info depth %d", r.depth);
+  if (r.multipv > 0) n += std::snprintf(text + n, INFO_LINE_SIZE - n, " multipv %d", r.multipv);
+  n += std::snprintf(text + n, INFO_LINE_SIZE - n, " score %s %d time %lld nodes %lld nps %lld",
+                     r.mate != 0 ? "mate" : "cp", r.mate != 0 ? r.mate : centipawns(r.score), ms,
+                     r.nodes, r.nodes * 1000 / (ms > 0 ? ms : 1));
   if (r.line_length > 0) n += std::snprintf(text + n, INFO_LINE_SIZE - n, " pv");
   for (int i = 0; i < r.line_length && n < INFO_LINE_SIZE - 8; ++i) {
     // A move text is short enough to be kept inside the string itself: no allocation.

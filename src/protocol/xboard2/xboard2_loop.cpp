@@ -16,6 +16,7 @@
 #include "platform/console_input.h"
 #include "protocol/engine_search.h"
 #include "protocol/xboard2/xboard2_clock.h"
+#include "search/search_state.h"
 #include "search/threads.h"
 
 namespace tolvane::xboard2 {
@@ -80,6 +81,49 @@ std::string read_protocol_line() {
   return line;
 }
 
+std::string shown(std::string_view text) { return std::string(text.substr(0, SHOWN_MAX)); }
+
+// --- Options the front end sets with "option NAME=VALUE" (declared as features).
+
+// MultiPV: the lines each iteration finds and prints, best first.
+bool set_multi_pv(long long n) {
+  if (n < 1 || n > MULTI_PV_MAX) return false;
+  multi_pv = static_cast<int>(n);
+  return true;
+}
+
+struct SpinOption {
+  const char* name;
+  long long initial, low, high;
+  bool (*set)(long long value);  // false for a value the option does not take
+};
+
+const SpinOption OPTIONS[] = {
+    {"MultiPV", 1, 1, MULTI_PV_MAX, set_multi_pv},
+};
+
+void print_option_features() {
+  for (const SpinOption& o : OPTIONS)
+    std::printf("feature option=\"%s -spin %lld %lld %lld\"\n", o.name, o.initial, o.low, o.high);
+}
+
+// "option NAME=VALUE"; a name not offered, or a value it does not take, is an error.
+void set_option(std::string_view args) {
+  const size_t equals = args.find('=');
+  const std::string_view name = trim(args.substr(0, equals));
+  for (const SpinOption& o : OPTIONS) {
+    if (name != o.name) continue;
+    long long n = 0;
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : trim(args.substr(equals + 1));
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size() || value.empty() || !o.set(n))
+      std::printf("Error (bad value): option %s\n", shown(args).c_str());
+    return;
+  }
+  std::printf("Error (no such option): %s\n", shown(name).c_str());
+}
+
 void print_features() {
   std::printf(
       "feature ping=1 setboard=1 playother=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
@@ -87,7 +131,9 @@ void print_features() {
       ENGINE_NAME);
   // smp=1: the front end may say with "cores" how many search threads the engine may use;
   // memory=1: with "memory", how much memory its tables may take.
-  std::printf("feature smp=1 memory=1\nfeature done=1\n");
+  std::printf("feature smp=1 memory=1\n");
+  print_option_features();
+  std::printf("feature done=1\n");
 }
 
 // The console's thinking line (depth, score, hundredths of a second, nodes, the line) while
@@ -185,7 +231,6 @@ void position_changed() {
   st.analysis_done = false;
 }
 
-std::string shown(std::string_view text) { return std::string(text.substr(0, SHOWN_MAX)); }
 
 void user_move(std::string_view text) {
   chess::Move m;
@@ -247,7 +292,7 @@ void set_memory(const Command& c) {
 
 // Commands that wait for the end of a search but neither change the game nor stop the
 // search for it: they take effect from the next search (an analysis starts again with them).
-bool between_searches(const Command& c) { return c.word == "memory"; }
+bool between_searches(const Command& c) { return c.word == "memory" || c.word == "option"; }
 
 // Commands that neither wait for the search nor change the game: obeyed at once, whether a
 // search runs or not. False for any other.
@@ -342,6 +387,8 @@ void obey(const std::string& line) {
     if (st.mode == Mode::ANALYZE) st.mode = Mode::FORCE;
   } else if (w == "memory") {
     set_memory(c);
+  } else if (w == "option") {
+    set_option(c.args);
   } else if (w == "level") {
     if (!read_level(c.args, st.clock)) bad_arguments(c);
   } else if (w == "st") {
