@@ -106,6 +106,15 @@ void unmake_castle(int code) {
   board[c.king_from] = W_KING;
 }
 
+int castle_path_clear(int code) {
+  if (!is_castle_code(code)) return 0;
+  const CastleTest& c = castle_tests[code - CASTLE_WK];
+  if (board[c.king] != W_KING || board[c.rook] != W_ROOK) return 0;
+  for (int i = 0; i < c.empty_count; ++i)
+    if (board[c.empty[i]] != EMPTY) return 0;
+  return 1;
+}
+
 int can_castle(int code) {
   if (!is_castle_code(code)) return 0;
   const CastleTest& c = castle_tests[code - CASTLE_WK];

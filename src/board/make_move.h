@@ -101,6 +101,9 @@ void unmake_castle(int code);
 // 1 when the engine may castle that way now: king and rook at home, the squares between them
 // empty, and none of the king's squares on its way attacked by a Black capture; else 0.
 int can_castle(int code);
+// 1 when the king and rook of that castle code stand at home with the squares between them
+// empty, attacks aside (the board alone, no piece list needed); else 0.
+int castle_path_clear(int code);
 
 // 1 when the Black piece on `from` has the move to `to` among those its generator produces at
 // the current ply (all its moves before the horizon, its captures from the horizon on), else

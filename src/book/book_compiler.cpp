@@ -1,8 +1,10 @@
 #include "book/book_compiler.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "board/board.h"
+#include "board/make_move.h"
 #include "board/setup.h"
 #include "book/book_word.h"
 #include "book/line_reader.h"
@@ -17,16 +19,35 @@ namespace {
 // An opponent castle code 1..4 read for the engine becomes its own castle code 129..132.
 int as_engine_move(int from) { return from < 5 ? from + 128 : from; }
 
-// Reads a word, then plays it as the engine's move or as the opponent's.
+// True when the move a word reads as can be made where it stands: a castling whose king and
+// rook are at home with the squares between them empty, or a move of one of the mover's own
+// pieces to a square on the board that does not hold another of them.
+bool can_play_word(const char* word, bool engine) {
+  int from = 0, to = 0;
+  read_book_word(word, &from, &to);
+  if (engine) {
+    from = as_engine_move(from);
+    if (from > 128) return castle_path_clear(from) != 0;
+  } else if (from >= 1 && from <= 4) {
+    return opponent_castle_open(from) != 0;
+  }
+  if (!is_playing_square(from) || !is_playing_square(to)) return false;
+  const Piece own = engine ? WHITE_BIT : BLACK_BIT;
+  return (board[from] & own) != 0 && (board[to] & own) == 0;
+}
+
+// Reads a word, then plays it as the engine's move or as the opponent's. The piece lists and
+// king squares are made whole first, as a castling moves its pieces in them.
 void play_word(const char* word, bool engine) {
   int from = 0, to = 0;
   read_book_word(word, &from, &to);
+  rebuild_piece_lists();
   apply_user_move(engine ? as_engine_move(from) : from, to);
 }
 
-void write_key(std::FILE* out) {
+std::int32_t position_key() {
   compute_hash_keys();
-  std::fprintf(out, "%ld\n", static_cast<long>(static_cast<std::int32_t>(hash_key.lo)));
+  return static_cast<std::int32_t>(hash_key.lo);
 }
 
 }  // namespace
@@ -44,14 +65,26 @@ void compile_book_line(const char* line, std::FILE* out) {
   read_book_word(second, &from, &to);
   if (from == 0) return;
 
-  if (engine_colour == 1) {
-    write_key(out);
-    play_word(line, true);
+  // Each word must also be playable where it stands (checked before it is played); a line
+  // whose second word is not, after its first, leaves the board as it was.
+  Piece saved[BOARD_CELLS];
+  std::memcpy(saved, board, sizeof saved);
+  const int saved_rights = castle_rights;
+  const bool engine_first = engine_colour == 1;
+  if (!can_play_word(line, engine_first)) return;
+  const std::int32_t key_before = engine_first ? position_key() : 0;
+  play_word(line, engine_first);
+  if (!can_play_word(second, !engine_first)) {
+    std::memcpy(board, saved, sizeof saved);
+    castle_rights = saved_rights;
+    return;
+  }
+  if (engine_first) {
+    std::fprintf(out, "%ld\n", static_cast<long>(key_before));
     play_word(second, false);
     std::fprintf(out, "%.*s\n", static_cast<int>(first_end - line), line);
   } else {
-    play_word(line, false);
-    write_key(out);
+    std::fprintf(out, "%ld\n", static_cast<long>(position_key()));
     play_word(second, true);
     std::fprintf(out, "%s\n", second);
   }

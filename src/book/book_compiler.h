@@ -13,7 +13,9 @@ void compile_book();
 
 // Plays one move line of "book.txt" (White's move, spaces, Black's reply; no line
 // terminator) from the position on the board and writes its record to out. A line without
-// two moves is skipped: nothing is played or written.
+// two moves, or with a move that cannot be made where it stands (a castling whose king or
+// rook is not at home or whose squares between are not empty, a move of a square that holds
+// none of the mover's pieces), is skipped: nothing is played or written.
 void compile_book_line(const char* line, std::FILE* out);
 
 }  // namespace tolvane

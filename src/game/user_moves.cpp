@@ -22,14 +22,27 @@ void list_user_moves() {
     ++user_moves_last;
     user_moves_from[user_moves_last] = user_moves_to[user_moves_last] = code;
   };
-  if (board[95] == B_KING) {
-    if (board[98] == B_ROOK && board[96] == EMPTY && board[97] == EMPTY) append(1);
-    if (board[91] == B_ROOK && board[92] == EMPTY && board[93] == EMPTY && board[94] == EMPTY)
-      append(2);
-  } else if (board[94] == B_KING) {
-    if (board[98] == B_ROOK && board[95] == EMPTY && board[96] == EMPTY && board[97] == EMPTY)
-      append(4);
-    if (board[91] == B_ROOK && board[92] == EMPTY && board[93] == EMPTY) append(3);
+  constexpr int codes[4] = {1, 2, 4, 3};
+  for (const int code : codes)
+    if (opponent_castle_open(code)) append(code);
+}
+
+int opponent_castle_open(int code) {
+  switch (code) {
+    case 1:
+      return board[95] == B_KING && board[98] == B_ROOK && board[96] == EMPTY &&
+             board[97] == EMPTY;
+    case 2:
+      return board[95] == B_KING && board[91] == B_ROOK && board[92] == EMPTY &&
+             board[93] == EMPTY && board[94] == EMPTY;
+    case 3:
+      return board[94] == B_KING && board[91] == B_ROOK && board[92] == EMPTY &&
+             board[93] == EMPTY;
+    case 4:
+      return board[94] == B_KING && board[98] == B_ROOK && board[95] == EMPTY &&
+             board[96] == EMPTY && board[97] == EMPTY;
+    default:
+      return 0;
   }
 }
 

@@ -16,6 +16,9 @@ inline int user_moves_last = -1;  // index of the last entry; -1 when empty
 
 // Rebuilds the piece lists and the opponent's move list for the current board.
 void list_user_moves();
+// 1 when the opponent's castling of code 1..4 is on the board: its king and rook at home and
+// the squares between them empty (attacked squares do not matter); else 0.
+int opponent_castle_open(int code);
 // 1 when user_from/user_to is in the list (a castling also as the king's two-step), else 0.
 int is_user_move_legal();
 // Plays a move on the board: promotions, the opponent's castle codes 1..4 and the engine's

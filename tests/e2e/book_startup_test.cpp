@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "hash/keys.h"
 #include "support/position.h"
@@ -52,6 +53,102 @@ TEST(BookStartup, TextBookIsCompiledForTheFirstGamesColour) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/book.b"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/chess.txt"));
   std::filesystem::remove_all(dir);
+}
+
+// A compiled book as it should read: the key of each position (placement of the real board,
+// the engine playing colour) and the engine's word there.
+struct Record {
+  const char* placement;
+  const char* word;
+};
+std::string compiled(const std::vector<Record>& records, int colour) {
+  std::string text;
+  for (const Record& r : records) {
+    EXPECT_TRUE(testing::set_position(r.placement, colour)) << r.placement;
+    text += std::to_string(static_cast<std::int32_t>(hash_key.lo)) + "\n" + r.word + "\n";
+  }
+  return text;
+}
+
+constexpr const char* START = testing::START_FEN;
+constexpr const char* E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR";
+constexpr const char* E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR";
+constexpr const char* E4_E5_NF3 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R";
+
+struct TextBookCase {
+  const char* name;
+  const char* book_txt;
+  std::vector<Record> white;  // book.w, compiled at the start of the first game
+  std::vector<Record> black;  // book.b, compiled at the start of a game as Black
+};
+
+const TextBookCase TEXT_BOOKS[] = {
+    {"engine castles as White, opponent as Black",
+     "!\ne2e4 e7e5\ng1f3 b8c6\nf1c4 f8c5\nOO g8f6\n",
+     {{START, "e2e4"},
+      {E4_E5, "g1f3"},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", "f1c4"},
+      {"r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R", "OO"}},
+     {{E4, "e7e5"},
+      {E4_E5_NF3, "b8c6"},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R", "f8c5"},
+      {"r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1", "g8f6"}}},
+    {"king side as the other colour, written o-o",
+     "!\ne2e4 e7e5\ng1f3 g8f6\nf1c4 f8c5\nd2d3 o-o\nc2c3 d7d6\n",
+     {{START, "e2e4"},
+      {E4_E5, "g1f3"},
+      {"rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", "f1c4"},
+      {"rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R", "d2d3"},
+      {"rnbq1rk1/pppp1ppp/5n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R", "c2c3"}},
+     {{E4, "e7e5"},
+      {E4_E5_NF3, "g8f6"},
+      {"rnbqkb1r/pppp1ppp/5n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R", "f8c5"},
+      {"rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R", "o-o"},
+      {"rnbq1rk1/pppp1ppp/5n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQK2R", "d7d6"}}},
+    {"queen side for both, written O-O-O and ooo",
+     "!\nd2d4 d7d5\nb1c3 b8c6\nc1f4 c8f5\nd1d2 d8d7\nO-O-O ooo\ne2e3 e7e6\n",
+     {{START, "d2d4"},
+      {"rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR", "b1c3"},
+      {"r1bqkbnr/ppp1pppp/2n5/3p4/3P4/2N5/PPP1PPPP/R1BQKBNR", "c1f4"},
+      {"r2qkbnr/ppp1pppp/2n5/3p1b2/3P1B2/2N5/PPP1PPPP/R2QKBNR", "d1d2"},
+      {"r3kbnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/R3KBNR", "O-O-O"},
+      {"2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR", "e2e3"}},
+     {{"rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR", "d7d5"},
+      {"rnbqkbnr/ppp1pppp/8/3p4/3P4/2N5/PPP1PPPP/R1BQKBNR", "b8c6"},
+      {"r1bqkbnr/ppp1pppp/2n5/3p4/3P1B2/2N5/PPP1PPPP/R2QKBNR", "c8f5"},
+      {"r2qkbnr/ppp1pppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/R3KBNR", "d8d7"},
+      {"r3kbnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR", "ooo"},
+      {"2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N1P3/PPPQ1PPP/2KR1BNR", "e7e6"}}},
+    // Castlings with pieces between or the king gone, a move of an empty square, of the
+    // other side's piece or onto one's own: each such line is passed over whole, and a line
+    // whose second word fails leaves its first unplayed.
+    {"words that cannot be played",
+     "O-O O-O-O\noo ooo\nooo oo\n!\ne2e4 e7e5\ne3e4 g8f6\ne7e5 e2e4\na1a2 a7a6\n"
+     "g1f3 O-O\ng1f3 b8c6\ne1e2 e8e7\nO-O O-O\n",
+     {{START, "e2e4"},
+      {E4_E5, "g1f3"},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", "e1e2"}},
+     {{E4, "e7e5"},
+      {E4_E5_NF3, "b8c6"},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPPKPPP/RNBQ1B1R", "e8e7"}}},
+    {"empty lines and ! alone", "!\n\n!\ne2e4 e7e5\n\n!\n\n", {{START, "e2e4"}}, {{E4, "e7e5"}}},
+    {"! only", "!\n", {}, {}},
+};
+
+TEST(BookStartup, TextBooksCompileForBothColoursWhateverTheyHold) {
+  for (const TextBookCase& c : TEXT_BOOKS) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testing::make_temp_dir();
+    testing::write_file(dir + "/book.txt", c.book_txt);
+    // The first game compiles book.w; "white" gives the engine Black and "new" starts a
+    // game as Black, which compiles book.b.
+    const auto r = testing::run_program(TOLVANE_BIN, {}, "white\nnew\nquit\n", dir, 60);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing::read_file(dir + "/book.w"), compiled(c.white, 1));
+    EXPECT_EQ(testing::read_file(dir + "/book.b"), compiled(c.black, 2));
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
