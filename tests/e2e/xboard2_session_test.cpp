@@ -485,10 +485,11 @@ TEST(Xboard2Session, MultiPvOptionGivesSeveralLinesInAnalysis) {
   // first moves Black's and distinct.
   std::map<int, std::vector<std::string>> by_depth;
   ASSERT_FALSE(s.expect("1 " + std::string(THINKING).substr(4), 30).empty());
-  const size_t from = s.lines().size() - 1;
   ASSERT_FALSE(s.expect("5 " + std::string(THINKING).substr(4), 30).empty());
   s.send("exit");
   s.sync();
+  size_t from = s.lines().size();
+  while (from > 0 && s.lines()[from - 1].rfind("1 ", 0) != 0) --from;
   chess::Game game;
   ASSERT_EQ(game.play_text("e2e4"), "");
   for (size_t i = from; i < s.lines().size(); ++i) {
