@@ -59,15 +59,15 @@ struct PieceCounts {
   bool queen = false;  // a queen of the side was seen
 };
 
-// Moves of the rook or bishop on s, counted with the side's counter in the block of ply
-// (raised by evaluate, so the moves of the ply being searched stay untouched).
+// Moves of the rook or bishop on s, as count_line_moves counts them with the side's counter
+// started at the block of ply (raised by evaluate, so the moves of the ply being searched stay
+// untouched): gen_from and the counter are left as that count leaves them.
 template <Side S>
 inline int line_moves(Square s, const int (&steps)[4]) {
-  int& top = SideTraits<S>::top();
+  const int n = line_move_count<S>(s, steps);
   gen_from = s;
-  top = ply * PLY_BLOCK;
-  count_line_moves<S>(steps);
-  return top - ply * PLY_BLOCK;
+  SideTraits<S>::top() = ply * PLY_BLOCK + n;
+  return n;
 }
 
 // No enemy pawn on the two files beside s on the next three ranks ahead.

@@ -9,22 +9,30 @@ namespace tolvane {
 
 inline int endgame_flag;  // 1 when the search may treat the position as an endgame
 
-// Count the pseudo-legal moves of the rook or bishop on gen_from by raising the side's fill
-// counter (move_top for White, black_move_top for Black) once per move; nothing is written
-// into the move stack.
-// The counting itself, for side S along four line directions: one count per empty square and
-// one more where a line ends on an enemy piece; the border ends a line uncounted.
+// The pseudo-legal moves of a rook or bishop of side S on `from` along four line directions:
+// one per empty square and one more where a line ends on an enemy piece; the border ends a
+// line uncounted. Kept in a local count, so the board loads of a line are all it costs.
 template <Side S>
-inline void count_line_moves(const int (&steps)[4]) {
-  int& top = SideTraits<S>::top();
+inline int line_move_count(Square from, const int (&steps)[4]) {
+  int n = 0;
+#pragma GCC unroll 4
   for (const int step : steps) {
-    Square s = gen_from + step;
+    Square s = from + step;
     while (board[s] == EMPTY) {
-      ++top;
+      ++n;
       s += step;
     }
-    if (board[s] & SideTraits<S>::enemy_bit) ++top;
+    n += (board[s] & SideTraits<S>::enemy_bit) != 0;
   }
+  return n;
+}
+
+// Count the pseudo-legal moves of the rook or bishop on gen_from by raising the side's fill
+// counter (move_top for White, black_move_top for Black) once per move (line_move_count of
+// them); nothing is written into the move stack.
+template <Side S>
+inline void count_line_moves(const int (&steps)[4]) {
+  SideTraits<S>::top() += line_move_count<S>(gen_from, steps);
 }
 inline constexpr int ROOK_LINES[4] = {10, 1, -1, -10};
 inline constexpr int BISHOP_LINES[4] = {11, -9, -11, 9};

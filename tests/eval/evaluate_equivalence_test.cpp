@@ -16,6 +16,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "support/position.h"
+#include "support/tree_walk.h"
 
 namespace tolvane::reference_eval {
 
@@ -570,6 +571,35 @@ TEST(EvaluateEquivalence, RandomPositionsMatchTheReference) {
     }
   }
   EXPECT_EQ(checked, 6000);
+}
+
+// Positions met along random paths through the search tree, with the lists as the search's
+// make and unmake leave them: the same score, and the same counters, generator square and
+// flags left behind.
+TEST(EvaluateEquivalence, PositionsFromSearchPathsMatchTheReference) {
+  const long long wanted = testing::equivalence_positions(40000);
+  long long checked = 0;
+  testing::walk_search_positions(wanted, 1591, [&](Side) {
+    const int start_ply = ply;
+    const int top_before = move_top, black_top_before = black_move_top, from_before = gen_from;
+    white_takes_king = black_takes_king = 1;
+    const int expected = reference_eval::evaluate();
+    const int top = move_top, black_top = black_move_top, from = gen_from;
+    ASSERT_EQ(ply, start_ply);
+    white_takes_king = black_takes_king = 1;
+    move_top = top_before;
+    black_move_top = black_top_before;
+    gen_from = from_before;
+    ASSERT_EQ(evaluate(0, 0, 0, 0), expected);
+    EXPECT_EQ(ply, start_ply);
+    EXPECT_EQ(move_top, top);
+    EXPECT_EQ(black_move_top, black_top);
+    EXPECT_EQ(gen_from, from);
+    EXPECT_EQ(white_takes_king, 0);
+    EXPECT_EQ(black_takes_king, 0);
+    ++checked;
+  });
+  EXPECT_EQ(checked, wanted);
 }
 
 // A keyed call stores the score under the key in the evaluation cache and the pawn score
