@@ -4,6 +4,7 @@
 #include "board/make_move.h"
 #include "board/pick_best.h"
 #include "board/setup.h"
+#include "board/square_set.h"
 #include "board/side.h"
 #include "core/state.h"
 
@@ -40,6 +41,71 @@ void captures_onto(Square target) {
   if (any && target == Tr::enemy_king_sq()) Tr::takes_king() = 1;
 }
 
+// The squares from which each side may capture on the square of one exchange: the listed
+// squares whose piece of the side reaches the square on an empty board, gathered at the side's
+// first turn. Every move of an exchange ends on its square, so any other square keeps the
+// piece it held at that turn or loses it; the side's later turns look only at these squares.
+struct ExchangeReach {
+  std::uint64_t squares[2] = {0, 0};  // square_bit of each such square, by side
+  bool known[2] = {false, false};     // the side has had its first turn
+};
+
+// Lists what captures_onto<S> lists, in the same order (the piece list's order, a square
+// listed twice once), with the side's counter and king-capture flag as it leaves them. The
+// side's first turn looks at every listed square and notes those that reach the target; a
+// later turn skips the others at once and asks of these only whether the piece is still
+// there and, for a slider, whether its line is open.
+template <Side S>
+void exchange_captures(Square target, ExchangeReach& reach_of) {
+  using Tr = SideTraits<S>;
+  constexpr int side = S == White ? 0 : 1;
+  const int first = ply * PLY_BLOCK;
+  int top = first;
+  const Piece victim = board[target];
+  const int* const scores = capture_score + victim;
+  std::uint64_t written = 0;  // squares already listed in this turn
+  const Square* const end = Tr::pieces_end();
+  if (!reach_of.known[side]) {
+    std::uint64_t reaching = 0;
+    for (const Square* e = Tr::pieces(); e != end; ++e) {
+      const Square from = *e;
+      const Piece p = board[from];
+      if (!(p & Tr::own_bit) || !reach(p, from, target)) continue;
+      const std::uint64_t bit = square_bit.v[from];
+      reaching |= bit;
+      if (p != Tr::knight && p != Tr::king && p != Tr::pawn && !line_open(from, target)) continue;
+      if (written & bit) continue;
+      written |= bit;
+      move_from[top] = from;
+      move_to[top] = target;
+      move_score[top] = scores[p * 32];
+      ++top;
+    }
+    reach_of.squares[side] = reaching;
+    reach_of.known[side] = true;
+  } else {
+    const std::uint64_t reaching = reach_of.squares[side];
+    if (reaching != 0) {
+      for (const Square* e = Tr::pieces(); e != end; ++e) {
+        const Square from = *e;
+        const std::uint64_t bit = square_bit.v[from];
+        if (!(reaching & bit)) continue;
+        const Piece p = board[from];
+        if (!(p & Tr::own_bit)) continue;
+        if (p != Tr::knight && p != Tr::king && p != Tr::pawn && !line_open(from, target)) continue;
+        if (written & bit) continue;
+        written |= bit;
+        move_from[top] = from;
+        move_to[top] = target;
+        move_score[top] = scores[p * 32];
+        ++top;
+      }
+    }
+  }
+  Tr::top() = top - 1;
+  Tr::takes_king() = top > first && target == Tr::enemy_king_sq();
+}
+
 }  // namespace
 
 void white_captures_onto(Square target) { captures_onto<White>(target); }
@@ -59,7 +125,7 @@ constexpr bool better(int a, int b) {
 
 // Side S to capture on the square with the balance v; own is S's bound, opp the other side's.
 template <Side S>
-int exchange(int own, int opp, int v, Square target) {
+int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
   using Tr = SideTraits<S>;
   constexpr int sign = S == White ? 1 : -1;
   if constexpr (S == Black) {
@@ -72,7 +138,7 @@ int exchange(int own, int opp, int v, Square target) {
     return v;
   }
   if (better<S>(v, own)) own = v;  // the side may stop capturing here
-  captures_onto<S>(target);
+  exchange_captures<S>(target, reach_of);
   if (Tr::takes_king()) {
     const int score = S == White ? 10000 - 7 * ply : 7 * ply - 20000;
     --ply;
@@ -92,7 +158,7 @@ int exchange(int own, int opp, int v, Square target) {
       --ply;
       return own;
     }
-    const int r = exchange<Tr::other>(opp, own, w, target);
+    const int r = exchange<Tr::other>(opp, own, w, target, reach_of);
     unmake_move<S>(u);
     if (better<S>(r, own)) {
       if (!better<S>(opp, r)) {
@@ -109,10 +175,12 @@ int exchange(int own, int opp, int v, Square target) {
 }  // namespace
 
 int exchange_white(int alpha, int beta, int v, Square target) {
-  return exchange<White>(alpha, beta, v, target);
+  ExchangeReach reach_of;
+  return exchange<White>(alpha, beta, v, target, reach_of);
 }
 int exchange_black(int own, int opp, int v, Square target) {
-  return exchange<Black>(own, opp, v, target);
+  ExchangeReach reach_of;
+  return exchange<Black>(own, opp, v, target, reach_of);
 }
 
 }  // namespace tolvane

@@ -1,0 +1,246 @@
+// Checks the capture pass and the exchange evaluation against plain versions kept here as
+// references (the capture generators of one piece run by the general generation pass, and an
+// exchange search that lists the captures onto its square afresh at every turn), on positions
+// met along random paths through the search tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "board/board.h"
+#include "board/captures.h"
+#include "board/exchange.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/pick_best.h"
+#include "board/setup.h"
+#include "core/state.h"
+#include "support/tree_walk.h"
+
+namespace tolvane::reference_exchange {
+
+template <Side S>
+constexpr bool better(int a, int b) {
+  if constexpr (S == White) {
+    return a > b;
+  } else {
+    return a < b;
+  }
+}
+
+// The exchange search with the captures onto the square listed by the side's full list scan
+// at every turn.
+template <Side S>
+int exchange(int own, int opp, int v, Square target) {
+  using Tr = SideTraits<S>;
+  constexpr int sign = S == White ? 1 : -1;
+  if constexpr (S == Black) {
+    if (ply > 60) return opp;
+  }
+  ++ply;
+  ++nodes;
+  if (!better<S>(opp, v)) {
+    --ply;
+    return v;
+  }
+  if (better<S>(v, own)) own = v;
+  if constexpr (S == White) white_captures_onto(target); else black_captures_onto(target);
+  if (Tr::takes_king()) {
+    const int score = S == White ? 10000 - 7 * ply : 7 * ply - 20000;
+    --ply;
+    return score;
+  }
+  const int last = Tr::top();
+  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+    const int i = pick_best(last);
+    const MoveUndo u = make_move<S>(move_from[i], target);
+    const bool promotes = u.moved == Tr::pawn && promotion_square<S>(target);
+    const int w =
+        v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[u.captured]);
+    if (!better<S>(w, own)) {
+      unmake_move<S>(u);
+      --ply;
+      return own;
+    }
+    const int r = exchange<Tr::other>(opp, own, w, target);
+    unmake_move<S>(u);
+    if (better<S>(r, own)) {
+      if (!better<S>(opp, r)) {
+        --ply;
+        return r;
+      }
+      own = r;
+    }
+  }
+  --ply;
+  return own;
+}
+
+}  // namespace tolvane::reference_exchange
+
+namespace tolvane {
+namespace {
+
+// Everything of the board model that the two versions may change.
+struct Snapshot {
+  Piece cells[BOARD_CELLS];
+  Square white_list[PIECE_LIST_SIZE], black_list[PIECE_LIST_SIZE];
+  long white_length, black_length;
+  Square white_king, black_king;
+  int top, black_top, white_flag, black_flag;
+  Square from, to;
+
+  static Snapshot take() {
+    Snapshot s;
+    std::memcpy(s.cells, board, sizeof board);
+    std::memcpy(s.white_list, white_pieces, sizeof white_pieces);
+    std::memcpy(s.black_list, black_pieces, sizeof black_pieces);
+    s.white_length = white_pieces_end - white_pieces;
+    s.black_length = black_pieces_end - black_pieces;
+    s.white_king = white_king_sq;
+    s.black_king = black_king_sq;
+    s.top = move_top;
+    s.black_top = black_move_top;
+    s.white_flag = white_takes_king;
+    s.black_flag = black_takes_king;
+    s.from = gen_from;
+    s.to = gen_to;
+    return s;
+  }
+  void put_back() const {
+    std::memcpy(board, cells, sizeof board);
+    std::memcpy(white_pieces, white_list, sizeof white_pieces);
+    std::memcpy(black_pieces, black_list, sizeof black_pieces);
+    white_pieces_end = white_pieces + white_length;
+    black_pieces_end = black_pieces + black_length;
+    white_king_sq = white_king;
+    black_king_sq = black_king;
+    move_top = top;
+    black_move_top = black_top;
+    white_takes_king = white_flag;
+    black_takes_king = black_flag;
+    gen_from = from;
+    gen_to = to;
+  }
+  bool operator==(const Snapshot& o) const {
+    return std::memcmp(cells, o.cells, sizeof cells) == 0 &&
+           std::memcmp(white_list, o.white_list, sizeof white_list) == 0 &&
+           std::memcmp(black_list, o.black_list, sizeof black_list) == 0 &&
+           white_length == o.white_length && black_length == o.black_length &&
+           white_king == o.white_king && black_king == o.black_king && top == o.top &&
+           black_top == o.black_top && white_flag == o.white_flag && black_flag == o.black_flag &&
+           from == o.from && to == o.to;
+  }
+};
+
+bool visited_clear() {
+  return std::all_of(std::begin(gen_visited), std::end(gen_visited), [](int v) { return v == 0; });
+}
+
+// The ply's block as the last pass left it, up to the scratch slot.
+struct Block {
+  int from[PLY_BLOCK], to[PLY_BLOCK], score[PLY_BLOCK];
+  static Block take() {
+    Block b;
+    const int base = ply * PLY_BLOCK;
+    for (int i = 0; i <= BLOCK_MOVES; ++i) {
+      b.from[i] = move_from[base + i];
+      b.to[i] = move_to[base + i];
+      b.score[i] = move_score[base + i];
+    }
+    return b;
+  }
+  bool same_up_to(const Block& o, int count) const {
+    for (int i = 0; i < count; ++i)
+      if (from[i] != o.from[i] || to[i] != o.to[i] || score[i] != o.score[i]) return false;
+    return true;
+  }
+};
+
+template <Side S>
+void check_captures(long long& lists) {
+  using T = SideTraits<S>;
+  const Snapshot before = Snapshot::take();
+  generation_pass<S, S == White ? caps_white_piece : caps_black_piece, true>();
+  const Snapshot expected = Snapshot::take();
+  const Block expected_moves = Block::take();
+  before.put_back();
+  if constexpr (S == White) gen_white_captures(); else gen_black_captures();
+  ASSERT_TRUE(Snapshot::take() == expected);
+  ASSERT_TRUE(visited_clear());
+  const int count = T::top() - ply * PLY_BLOCK + 1;
+  ASSERT_TRUE(Block::take().same_up_to(expected_moves, count)) << count << " moves";
+  ++lists;
+}
+
+// Each capture of side S in the position, followed by the other side's exchange test on its
+// square with the windows of the quiescence search and a wider one.
+template <Side S>
+void check_exchanges(std::mt19937& rng, long long& exchanges) {
+  using T = SideTraits<S>;
+  constexpr Side O = T::other;
+  if constexpr (S == White) gen_white_captures(); else gen_black_captures();
+  if (T::takes_king()) return;
+  const int first = ply * PLY_BLOCK, last = T::top();
+  int from[PLY_BLOCK], to[PLY_BLOCK], n = 0;
+  for (int i = first; i <= last; ++i, ++n) {
+    from[n] = move_from[i];
+    to[n] = move_to[i];
+  }
+  for (int k = 0; k < n; ++k) {
+    const MoveUndo u = make_move<S>(from[k], to[k]);
+    const int gain = exchange_value[u.captured];
+    const int wide = static_cast<int>(rng() % 600);
+    struct Window { int own, opp, v; };
+    // The other side to capture back: its own bound first, then the capturer's.
+    const Window windows[] = {O == Black ? Window{1, -1, gain} : Window{-1, 1, -gain},
+                              O == Black ? Window{wide, -wide, gain} : Window{-wide, wide, -gain}};
+    for (const Window& w : windows) {
+      const Snapshot before = Snapshot::take();
+      const long long nodes_before = nodes;
+      const int expected = reference_exchange::exchange<O>(w.own, w.opp, w.v, to[k]);
+      const long long expected_nodes = nodes - nodes_before;
+      const Snapshot expected_after = Snapshot::take();
+      before.put_back();
+      nodes = nodes_before;
+      const int got = O == White ? exchange_white(w.own, w.opp, w.v, to[k])
+                                 : exchange_black(w.own, w.opp, w.v, to[k]);
+      ASSERT_EQ(got, expected);
+      ASSERT_EQ(nodes - nodes_before, expected_nodes);
+      ASSERT_TRUE(Snapshot::take() == expected_after);
+      ASSERT_TRUE(visited_clear());
+      ++exchanges;
+    }
+    unmake_move<S>(u);
+  }
+}
+
+TEST(SearchEquivalence, CapturePassesMatchTheGeneralPass) {
+  long long lists = 0;
+  const long long wanted = testing::equivalence_positions(40000);
+  testing::walk_search_positions(wanted, 25, [&](Side side) {
+    if (side == White)
+      check_captures<White>(lists);
+    else
+      check_captures<Black>(lists);
+  });
+  EXPECT_EQ(lists, wanted);
+}
+
+TEST(SearchEquivalence, ExchangeValuesMatchTheRescanningSearch) {
+  std::mt19937 rng(2025);
+  long long exchanges = 0;
+  const long long wanted = testing::equivalence_positions(20000);
+  testing::walk_search_positions(wanted, 2027, [&](Side side) {
+    if (side == White)
+      check_exchanges<White>(rng, exchanges);
+    else
+      check_exchanges<Black>(rng, exchanges);
+  });
+  // Most positions have captures to test.
+  EXPECT_GT(exchanges, wanted);
+}
+
+}  // namespace
+}  // namespace tolvane
