@@ -17,6 +17,7 @@
 #include "platform/console_input.h"
 #include "platform/memory.h"
 #include "protocol/command_loop.h"
+#include "protocol/strength.h"
 #include "protocol/time_budget.h"
 #include "protocol/time_rules.h"
 #include "search/alphabeta.h"
@@ -94,9 +95,27 @@ int line_moves(const int* from, const int* to, chess::Move* line, int room) {
   return n;
 }
 
+// The score and move of the last completed iteration of the search in progress, and whether
+// one was completed.
+bool noted = false;
+int noted_score = 0;
+
+// Notes the iteration; the second search of a level prints nothing.
+void note_iteration() {
+  noted = true;
+  noted_score = root_score;
+}
+
+// The console's thinking line, for a protocol that prints none of its own.
+void report_to_console() {
+  note_iteration();
+  print_thinking_line();
+}
+
 // The thinking driver's report of an iteration, handed to the protocol's printer: the line
 // of row 1, or each of the iteration's lines.
 void report_to_protocol() {
+  note_iteration();
   ThinkingReport r;
   r.depth = horizon - 1;
   r.time_ms = read_clock_ms() - search_start_ms;
@@ -121,6 +140,7 @@ void report_to_protocol() {
 
 // The root moves asked for by the search in progress (empty: all of them).
 std::vector<chess::Move> wanted_root_moves;
+int excluded_from = 0, excluded_to = 0;  // a move left out of a level's second search
 
 // Keeps the asked-for moves of the root list, in their order, with their scores and
 // material; keeps the whole list when the engine has none of them (an under-promotion, say).
@@ -131,6 +151,21 @@ int keep_wanted_root_moves(int last) {
     if (!real_move(searched->position(), move_from[i], move_to[i], m)) continue;
     if (std::find(wanted_root_moves.begin(), wanted_root_moves.end(), m) == wanted_root_moves.end())
       continue;
+    ++kept;
+    move_from[kept] = move_from[i];
+    move_to[kept] = move_to[i];
+    move_score[kept] = move_score[i];
+    root_material[kept] = root_material[i];
+  }
+  return kept >= PLY_BLOCK ? kept : last;
+}
+
+// The root list without the excluded move (and with only the asked-for moves, if any).
+int drop_excluded_root_move(int last) {
+  if (!wanted_root_moves.empty()) last = keep_wanted_root_moves(last);
+  int kept = PLY_BLOCK - 1;
+  for (int i = PLY_BLOCK; i <= last; ++i) {
+    if (move_from[i] == excluded_from && move_to[i] == excluded_to) continue;
     ++kept;
     move_from[kept] = move_from[i];
     move_to[kept] = move_to[i];
@@ -268,6 +303,52 @@ void wait_for_release() {
   while (!released) protocol.input();
 }
 
+int saved_line_from[PV_LENGTH], saved_line_to[PV_LENGTH];
+
+// A level's second choice: a search of its budget without the move found, whose move is
+// played instead when its score is within the level's margin of the first. Its iterations
+// are not printed. The first search's move and line stay when it finds none so close.
+void play_second_choice(const LevelPlan& level, int first_score) {
+  const int first_from = best_from, first_to = best_to;
+  for (int i = 0; i < PV_LENGTH; ++i) {
+    saved_line_from[i] = pv_from[1][i];
+    saved_line_to[i] = pv_to[1][i];
+  }
+  excluded_from = best_from;
+  excluded_to = best_to;
+  auto* const saved_poll = protocol_poll;
+  auto* const saved_report = report_iteration;
+  auto* const saved_restrict = restrict_root;
+  const int saved_book = book_tries;
+  const int saved_lines = multi_pv;
+  multi_pv = 1;
+  protocol_poll = poll_for_protocol;
+  report_iteration = note_iteration;
+  restrict_root = drop_excluded_root_move;
+  book_tries = 0;
+  node_limit = level.nodes;
+  depth_limit = level.depth > 0 ? level.depth : MAX_SEARCH_DEPTH;
+  pondering = 0;
+  noted = false;
+  in_think = true;
+  think();
+  in_think = false;
+  protocol_poll = saved_poll;
+  report_iteration = saved_report;
+  restrict_root = saved_restrict;
+  book_tries = saved_book;
+  multi_pv = saved_lines;
+  node_limit = 0;
+  depth_limit = MAX_SEARCH_DEPTH;
+  if (noted && first_score - noted_score <= level.margin && best_from != 0) return;
+  best_from = first_from;
+  best_to = first_to;
+  for (int i = 0; i < PV_LENGTH; ++i) {
+    pv_from[1][i] = saved_line_from[i];
+    pv_to[1][i] = saved_line_to[i];
+  }
+}
+
 }  // namespace
 
 void set_search_protocol(const SearchProtocol& p) {
@@ -339,7 +420,10 @@ bool guess_reply(const chess::Game& game, chess::Move& reply) {
   return pv_from[2][0] != 0 && chess::real_move(pos, pv_from[2][0], pv_to[2][0], engine, reply);
 }
 
-void new_search_game() { known.valid = false; }
+void new_search_game() {
+  known.valid = false;
+  new_strength_game();
+}
 
 void clear_search_table() { tt_clear(); }
 
@@ -422,6 +506,10 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   depth_limit =
       limits.depth > 0 && limits.depth < MAX_SEARCH_DEPTH ? limits.depth : MAX_SEARCH_DEPTH;
   node_limit = limits.nodes > 0 ? limits.nodes : 0;
+  // 3b. A strength level: its node budget and deepest iteration, except in an analysis.
+  const LevelPlan level = strength_limited && !endless ? level_plan(strength_elo) : LevelPlan{};
+  if (level.nodes > 0 && (node_limit == 0 || level.nodes < node_limit)) node_limit = level.nodes;
+  if (level.depth > 0 && level.depth < depth_limit) depth_limit = level.depth;
   pondering = limits.ponder || endless ? 1 : 0;
   predicting = 0;
   pv_from[1][0] = 0;  // no line of an earlier search is taken for this one's
@@ -436,7 +524,8 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   protocol_poll = poll_for_protocol;
   wanted_root_moves = limits.search_moves;
   if (!wanted_root_moves.empty()) restrict_root = keep_wanted_root_moves;
-  if (protocol.thinking != nullptr) report_iteration = report_to_protocol;
+  report_iteration = protocol.thinking != nullptr ? report_to_protocol : report_to_console;
+  noted = false;
   report_depth_limit = no_message;
   in_think = true;
   last_input_look = 0;
@@ -455,8 +544,12 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   // The learning file is saved as after an engine move of a console game.
   if (learning_window_open()) write_learn_file();
 
-  // 5. An infinite or ponder search answers only when told.
+  // 5. An infinite or ponder search answers only when told. A level may then play its
+  // second choice, when the first search completed an iteration and there is another move.
   wait_for_release();
+  if (level.choice_percent > 0 && noted && strength_draw(level.choice_percent) &&
+      chess::legal_moves(pos).size() > 1)
+    play_second_choice(level, noted_score);
 
   // 6. The move and the expected reply as real moves. The engine's move rules leave out en
   // passant: where it found no move, the answer is the first legal one.

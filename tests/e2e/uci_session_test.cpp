@@ -163,6 +163,8 @@ TEST(UciSession, HandshakeComesFirstAndNamesEngineAndOptions) {
                 "option name Threads type spin default 1 min 1 max " + std::to_string(cores()),
                 "option name Hash type spin default 8 min 1 max " + std::to_string(machine_mib()),
                 "option name MultiPV type spin default 1 min 1 max 256",
+                "option name UCI_LimitStrength type check default false",
+                "option name UCI_Elo type spin default 2400 min 1350 max 2400",
             }));
   e.send("isready");
   EXPECT_FALSE(e.expect("readyok", WAIT).empty());
@@ -194,6 +196,83 @@ TEST(UciSession, GameGrownMoveByMove) {
     expect_legal_lines(game, e, before);
     ASSERT_EQ(game.play_text(expect_legal_answer(game, answer)), "");
   }
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+  expect_only_uci(e);
+}
+
+// The nodes of the last info line with a pv printed since line `from`.
+long long last_nodes(const Conversation& e, size_t from) {
+  long long n = -1;
+  for (size_t i = from; i < e.lines().size(); ++i) {
+    const std::vector<std::string> w = words(e.lines()[i]);
+    const auto at = std::find(w.begin(), w.end(), "nodes");
+    if (w.size() > 1 && w[0] == "info" && at != w.end() && at + 1 != w.end())
+      n = std::stoll(*(at + 1));
+  }
+  return n;
+}
+
+// The strength options take their values and refuse what is out of range.
+TEST(UciSession, StrengthOptionsTakenAndRefused) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  const struct {
+    const char* value;
+    bool taken;
+  } elo[] = {{"1350", true}, {"2400", true}, {"1800", true}, {"1349", false},
+             {"2401", false}, {"-5", false}, {"18OO", false}, {"", false}};
+  for (const auto& c : elo) {
+    const size_t before = e.lines().size();
+    e.send(std::string("setoption name UCI_Elo value ") + c.value);
+    e.send("isready");
+    ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+    const bool refused = e.lines().size() > before + 1 &&
+                         e.lines()[before].find("refused") != std::string::npos;
+    EXPECT_EQ(refused, !c.taken) << "UCI_Elo " << c.value;
+  }
+  for (const char* value : {"maybe", "1", ""}) {
+    const size_t before = e.lines().size();
+    e.send(std::string("setoption name uci_limitstrength value ") + value);
+    e.send("isready");
+    ASSERT_FALSE(e.expect("readyok", WAIT).empty());
+    EXPECT_NE(e.lines()[before].find("refused"), std::string::npos) << value;
+  }
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+  expect_only_uci(e);
+}
+
+// At the weakest level the engine plays a legal game on a clock, each move from a search of
+// far fewer nodes than full strength gives the same move on the same clock.
+TEST(UciSession, WeakestLevelPlaysLegallyOnFewerNodes) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("setoption name OwnBook value false");
+  e.send("ucinewgame");
+  chess::Game game;
+  const std::string clock = "go wtime 3000 btime 3000 winc 50 binc 50";
+  long long full = 0, level = 0;
+  for (int ply = 0; ply < 40 && game.result().outcome == chess::Outcome::NONE; ++ply) {
+    const bool limited = ply % 4 != 0;  // every fourth move at full strength
+    e.send(std::string("setoption name UCI_LimitStrength value ") + (limited ? "true" : "false"));
+    e.send("setoption name UCI_Elo value 1350");
+    e.send(position_command(game));
+    const size_t before = e.lines().size();
+    e.send(clock);
+    const std::string answer = e.expect("bestmove .*", WAIT);
+    ASSERT_FALSE(answer.empty()) << "no answer at ply " << ply;
+    expect_legal_lines(game, e, before);
+    const long long n = last_nodes(e, before);
+    if (limited) {
+      level = std::max(level, n);
+    } else if (ply < 20) {
+      full = full == 0 ? n : std::min(full, n);
+    }
+    ASSERT_EQ(game.play_text(expect_legal_answer(game, answer)), "");
+  }
+  EXPECT_GT(level, 0);
+  EXPECT_LT(level * 10, full) << "level " << level << " nodes, full strength " << full;
   e.send("quit");
   EXPECT_EQ(e.finish(WAIT), 0);
   expect_only_uci(e);

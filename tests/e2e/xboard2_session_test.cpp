@@ -141,6 +141,43 @@ TEST(Xboard2Session, ProtoverAnswersWithTheFeaturesAtOnce) {
 
 // Force mode replays both sides' moves; "go" makes the engine play the side to move, and
 // the engine keeps that side for the rest of the game, answering each move.
+// The strength options, offered as features, take their values with "option NAME=VALUE"
+// and refuse what is out of range; a level then plays a legal game on a clock.
+TEST(Xboard2Session, StrengthOptionsAndALevelsGame) {
+  Session s;
+  std::string all;
+  for (const std::string& line : s.lines()) all += line + "\n";
+  EXPECT_NE(all.find("feature option=\"UCI_LimitStrength -check 0\"\n"), std::string::npos);
+  EXPECT_NE(all.find("feature option=\"UCI_Elo -spin 2400 1350 2400\"\n"), std::string::npos);
+  const struct {
+    const char* line;
+    bool taken;
+  } cases[] = {{"option UCI_Elo=1350", true},         {"option UCI_Elo=2400", true},
+               {"option UCI_Elo=1349", false},        {"option UCI_Elo=2401", false},
+               {"option UCI_Elo=", false},            {"option UCI_Elo", false},
+               {"option UCI_LimitStrength=2", false}, {"option UCI_LimitStrength=1", true},
+               {"option UCI_Elo = 1500", true},       {"option Nonesuch=1", false}};
+  for (const auto& c : cases) {
+    s.send(c.line);
+    const auto answers = s.sync();
+    EXPECT_EQ(answers.empty(), c.taken) << c.line;
+    if (!c.taken) {
+      EXPECT_TRUE(has_line(answers, "Error \\(.*\\): .*")) << c.line;
+    }
+  }
+  chess::Game game;
+  s.send("new");
+  s.send("level 0 0:05 0.05");
+  s.send("post");
+  for (int move = 0; move < 15 && game.result().outcome == chess::Outcome::NONE; ++move) {
+    const chess::MoveList list = chess::legal_moves(game.position());
+    s.send("time 500");
+    s.user_move(game, chess::move_text(list[move % list.size()]));
+    if (game.result().outcome != chess::Outcome::NONE || s.engine_move(game).empty()) break;
+  }
+  EXPECT_EQ(s.finish(), 0);
+}
+
 TEST(Xboard2Session, ForceModeThenGoPlaysTheSideToMove) {
   Session s;
   chess::Game game;

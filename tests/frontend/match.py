@@ -230,6 +230,14 @@ class Match:
             stop_group(proc)
             with self.lock:
                 self.live.discard(proc.pid)
+        # xboard's own words when it lost an engine (it ended, or stopped reading).
+        with open(out_path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = re.search(r"(first|second) chess program", line)
+                if m and re.search(r"error|exited|broken pipe", line, re.I):
+                    who = self.first if m.group(1) == "first" else self.second
+                    status = f"{who['name']} lost ({line.strip()[:60]})"
+                    break
         text = ""
         if os.path.exists(pgn):
             with open(pgn, encoding="utf-8", errors="replace") as f:
@@ -240,10 +248,14 @@ class Match:
         pairs = (self.args.games + 1) // 2
         done = 0
         with concurrent.futures.ThreadPoolExecutor(self.args.concurrency) as pool:
-            futures = [pool.submit(self.play_pair, i) for i in range(pairs)]
-            try:
-                for fut in concurrent.futures.as_completed(futures):
+            pending = {pool.submit(self.play_pair, i) for i in range(pairs)}
+            while pending:
+                finished, pending = concurrent.futures.wait(
+                    pending, timeout=1, return_when=concurrent.futures.FIRST_COMPLETED)
+                for fut in finished:
                     index, games, status = fut.result()
+                    if status == "not started":
+                        continue
                     with self.lock:
                         self.results[index] = (games, status)
                     done += 1
@@ -251,11 +263,13 @@ class Match:
                         print(f"match: pair {done}/{pairs} {status}: "
                               f"{self.summary_line()}", file=sys.stderr, flush=True)
                     self.write_pgn()
-            except KeyboardInterrupt:
-                self.stopping = True
-                for pid in list(self.live):
-                    stop_pid(pid)
-                raise
+
+    def stop(self, *_):
+        """On SIGTERM or SIGINT: no new pair begins, the pairs being played end now."""
+        self.stopping = True
+        with self.lock:
+            for pid in list(self.live):
+                stop_pid(pid)
 
     def ordered_games(self):
         games = []
@@ -316,6 +330,8 @@ class Match:
         for reason, count in sorted(t["ends"].items(), key=lambda kv: -kv[1]):
             print(f"  {count:4d}  {reason}")
         failed = [s for g, s in self.results.values() if s != "ok"]
+        for s in sorted(set(failed)):
+            print(f"  pairs: {failed.count(s)}  {s}")
         if failed:
             print(f"pairs that did not finish: {len(failed)} ({', '.join(sorted(set(failed)))})")
         ok = not failed and t["none"] == 0 and n == self.args.games
@@ -425,10 +441,11 @@ def main():
     if args.work:
         os.makedirs(args.work, exist_ok=True)
     match = Match(args)
-    try:
-        match.run()
-    except KeyboardInterrupt:
-        print("match: interrupted", file=sys.stderr)
+    signal.signal(signal.SIGTERM, match.stop)
+    signal.signal(signal.SIGINT, match.stop)
+    match.run()
+    if match.stopping:
+        print("match: stopped before the end", file=sys.stderr)
     ok = match.report()
     sys.exit(0 if ok else 1)
 

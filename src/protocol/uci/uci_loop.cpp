@@ -17,6 +17,7 @@
 #include "core/version.h"
 #include "platform/console_input.h"
 #include "protocol/engine_search.h"
+#include "protocol/strength.h"
 #include "protocol/uci/uci_commands.h"
 #include "protocol/uci/uci_output.h"
 #include "search/search_state.h"
@@ -111,6 +112,19 @@ std::string set_multi_pv(std::string_view value) {
   return "";
 }
 
+// UCI_LimitStrength and UCI_Elo: a strength level for the searches that follow.
+std::string set_strength(std::string_view name, std::string_view value) {
+  if (name == "UCI_LimitStrength" && !same_text(value, "true") && !same_text(value, "false"))
+    return refused(value);
+  return set_strength_option(name, value);
+}
+std::string set_limit_strength(std::string_view value) {
+  return set_strength("UCI_LimitStrength", value);
+}
+std::string set_elo(std::string_view value) { return set_strength("UCI_Elo", value); }
+long long elo_min() { return LEVEL_ELO_MIN; }
+long long elo_max() { return LEVEL_ELO_MAX; }
+
 struct UciOption {
   const char* name;  // as offered; the front end's spelling is compared without case
   const char* type;  // "spin", or the rest of the declaration after "type"
@@ -132,6 +146,9 @@ const UciOption OPTIONS[] = {
     {"Threads", "spin", one, one, cores, set_threads},
     {"Hash", "spin", default_table_mib, one, max_table_mib, set_hash},
     {"MultiPV", "spin", one, one, lines_max, set_multi_pv},
+    // A strength level: UCI_Elo from the weakest level to the engine's full strength.
+    {"UCI_LimitStrength", "check default false", nullptr, nullptr, nullptr, set_limit_strength},
+    {"UCI_Elo", "spin", elo_max, elo_min, elo_max, set_elo},
 };
 
 void print_identity() {

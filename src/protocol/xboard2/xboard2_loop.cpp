@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/console_input.h"
 #include "protocol/engine_search.h"
+#include "protocol/strength.h"
 #include "protocol/xboard2/xboard2_clock.h"
 #include "search/search_state.h"
 #include "search/threads.h"
@@ -111,6 +112,14 @@ void print_option_features() {
 void set_option(std::string_view args) {
   const size_t equals = args.find('=');
   const std::string_view name = trim(args.substr(0, equals));
+  if (is_strength_option(name)) {
+    // UCI_LimitStrength (a check, 1 or 0) and UCI_Elo: the strength level.
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : trim(args.substr(equals + 1));
+    if (!set_strength_option(name, value).empty())
+      std::printf("Error (bad value): option %s\n", shown(args).c_str());
+    return;
+  }
   for (const SpinOption& o : OPTIONS) {
     if (name != o.name) continue;
     long long n = 0;
@@ -133,6 +142,10 @@ void print_features() {
   // memory=1: with "memory", how much memory its tables may take.
   std::printf("feature smp=1 memory=1\n");
   print_option_features();
+  // A strength level, set with "option NAME=VALUE".
+  std::printf("feature option=\"UCI_LimitStrength -check 0\"\n");
+  std::printf("feature option=\"UCI_Elo -spin %d %d %d\"\n", LEVEL_ELO_MAX, LEVEL_ELO_MIN,
+              LEVEL_ELO_MAX);
   std::printf("feature done=1\n");
 }
 
