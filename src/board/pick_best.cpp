@@ -66,29 +66,29 @@ int scan_slots_wide(int first, int count) {
 
 // Puts the slots first..last above the floor into picking order (highest score first, equal
 // scores in slot order) as the ply's order, the first of them handed out now; -1 when no slot
-// is above the floor.
+// is above the floor. Each slot is sorted as one key, score * 256 + (255 - offset), so that a
+// larger key is exactly a higher score or, at equal scores, an earlier slot: one insertion
+// sort of distinct keys gives the stable order by score.
 int order_rest(int first, int last) {
-  int score[PLY_BLOCK];
-  int slot[PLY_BLOCK];
+  std::int64_t key[PLY_BLOCK];
   int n = 0;
   for (int i = first; i <= last; ++i) {
     const int v = move_score[i];
     if (v <= PICK_FLOOR) continue;
+    const std::int64_t k = static_cast<std::int64_t>(v) * 256 + (255 - (i - first));
     int j = n++;
-    while (j > 0 && score[j - 1] < v) {
-      score[j] = score[j - 1];
-      slot[j] = slot[j - 1];
+    while (j > 0 && key[j - 1] < k) {
+      key[j] = key[j - 1];
       --j;
     }
-    score[j] = v;
-    slot[j] = i - first;
+    key[j] = k;
   }
   if (n == 0) return -1;
   std::uint8_t* const order = pick_order[ply];
-  for (int k = 0; k < n; ++k) order[k] = static_cast<std::uint8_t>(slot[k]);
+  for (int k = 0; k < n; ++k) order[k] = static_cast<std::uint8_t>(255 - (key[k] & 255));
   pick_order_count[ply] = n;
   pick_order_next[ply] = 1;
-  return first + slot[0];
+  return first + order[0];
 }
 
 }  // namespace
