@@ -16,6 +16,7 @@
 #include "board/pick_best.h"
 #include "board/setup.h"
 #include "core/state.h"
+#include "search/ordering.h"
 #include "support/tree_walk.h"
 
 namespace tolvane::reference_exchange {
@@ -214,6 +215,42 @@ void check_exchanges(std::mt19937& rng, long long& exchanges) {
     }
     unmake_move<S>(u);
   }
+}
+
+// Every slot of the side's full list handed out once, in the order of a plain scan for the
+// highest remaining score (the first slot of it at equal scores).
+template <Side S>
+void check_picks(long long& lists) {
+  using T = SideTraits<S>;
+  if constexpr (S == White) gen_white_moves(); else gen_black_moves();
+  const int first = ply * PLY_BLOCK, last = T::top();
+  int scores[PLY_BLOCK];
+  for (int i = first; i <= last; ++i) scores[i - first] = move_score[i];
+  for (int n = first; n <= last; ++n) {
+    int best = -1;
+    for (int i = first; i <= last; ++i)
+      if (scores[i - first] > PICK_FLOOR && (best < 0 || scores[i - first] > scores[best - first]))
+        best = i;
+    ASSERT_EQ(pick_best(last), best);
+    scores[best - first] = PICK_TAKEN;
+  }
+  ++lists;
+}
+
+TEST(SearchEquivalence, PickingOrderMatchesThePlainScan) {
+  // History credits with many equal values, so that ties are common.
+  std::mt19937 rng(9);
+  for (int& h : history) h = static_cast<int>(rng() % 4) * 100;
+  long long lists = 0;
+  const long long wanted = testing::equivalence_positions(20000);
+  testing::walk_search_positions(wanted, 33, [&](Side side) {
+    if (side == White)
+      check_picks<White>(lists);
+    else
+      check_picks<Black>(lists);
+  });
+  clear_history();
+  EXPECT_EQ(lists, wanted);
 }
 
 TEST(SearchEquivalence, CapturePassesMatchTheGeneralPass) {
