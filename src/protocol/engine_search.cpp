@@ -492,8 +492,16 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   const int game_book_tries = book_tries;
   if (!search_uses_book) book_tries = 0;
 
-  // 2. Nothing to search: no legal move.
+  // 2. Nothing to search: no legal move. The protocol hears of it as of a search that
+  // ended at depth 0 with the score of the final position.
   if (!chess::has_legal_move(pos)) {
+    if (protocol.thinking != nullptr) {
+      ThinkingReport r;
+      const bool mated = chess::in_check(pos);
+      r.no_move = mated ? NO_MOVE_MATED : NO_MOVE_STALEMATE;
+      r.score = mated ? MATED_NOW_SCORE : 0;
+      protocol.thinking(r);
+    }
     wait_for_release();
     running = false;
     searched = nullptr;

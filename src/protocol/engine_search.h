@@ -67,7 +67,16 @@ struct ThinkingReport {
   chess::Move line[REPORT_LINE_MAX];  // the principal line as far as it is legal
   int line_length = 0;
   int multipv = 0;  // 0 with a single line; else the line's rank, 1 for the best
+  // A search of a position whose side to move has no legal move reports once, at depth 0 with
+  // no line and no nodes: NO_MOVE_MATED with the score MATED_NOW_SCORE, or NO_MOVE_STALEMATE
+  // with 0. NO_MOVE_NONE for every report of a search.
+  int no_move = 0;
 };
+constexpr int NO_MOVE_NONE = 0;
+constexpr int NO_MOVE_MATED = 1;
+constexpr int NO_MOVE_STALEMATE = 2;
+// The engine's score of a side mated on the board: its king is taken at the next ply (2).
+constexpr int MATED_NOW_SCORE = 7 * 2 - 20000;
 
 // How a protocol takes part in the search. `thinking` is called after each completed
 // iteration (nullptr: the console's own thinking line), once for each of its lines, best

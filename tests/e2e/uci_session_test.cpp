@@ -463,18 +463,26 @@ TEST(UciSession, PonderSearchEndsAtPonderhitOrStop) {
   }
 }
 
-// With nothing left to search (no legal move), an infinite search still waits for stop.
+// With nothing left to search (no legal move), the search says so by one info line of depth 0
+// (mate 0 or a draw) at once, before its answer; an infinite search still waits for stop.
 TEST(UciSession, NoLegalMoveAnswersNullMove) {
-  const char* mated = "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1";
-  const char* stalemated = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
-  for (const char* position : {mated, stalemated}) {
-    SCOPED_TRACE(position);
+  struct Case {
+    const char* position;
+    const char* info;
+  } cases[] = {
+      {"position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1", "info depth 0 score mate 0"},
+      {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
     Conversation e(TOLVANE_BIN);
     handshake(e);
-    e.send(position);
+    e.send(c.position);
     e.send("go depth 5");
-    EXPECT_EQ(e.expect("bestmove .*", WAIT), "bestmove 0000");
+    EXPECT_EQ(e.expect("info depth.*|bestmove .*", WAIT), c.info);
+    EXPECT_EQ(e.expect("info depth.*|bestmove .*", WAIT), "bestmove 0000");
     e.send("go infinite");
+    EXPECT_EQ(e.expect("info depth.*|bestmove .*", WAIT), c.info);
     pause(e, 0.3);
     e.send("isready");
     ASSERT_FALSE(e.expect("readyok", WAIT).empty());
@@ -482,7 +490,7 @@ TEST(UciSession, NoLegalMoveAnswersNullMove) {
     for (const std::string& line : e.lines()) answers += is_bestmove(line);
     EXPECT_EQ(answers, 1);
     e.send("stop");
-    EXPECT_EQ(e.expect("bestmove .*", WAIT), "bestmove 0000");
+    EXPECT_EQ(e.expect("info depth.*|bestmove .*", WAIT), "bestmove 0000");
     expect_only_uci(e);
   }
 }

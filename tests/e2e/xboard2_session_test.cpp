@@ -19,6 +19,7 @@
 #include "chess/move_text.h"
 #include "chess/movegen.h"
 #include "core/version.h"
+#include "protocol/time_rules.h"
 #include "support/run_program.h"
 
 namespace tolvane {
@@ -125,7 +126,7 @@ TEST(Xboard2Session, ProtoverAnswersWithTheFeaturesAtOnce) {
     if (line.rfind("feature ", 0) == 0) all += line + " ";
   for (const char* f : {"ping=1", "setboard=1", "playother=1", "usermove=1", "time=1", "draw=0",
                         "sigint=0", "sigterm=0", "reuse=1", "analyze=1", "colors=0", "san=0",
-                        "variants=\"normal\"", "smp=1", "memory=1", "done=1"})
+                        "variants=\"normal\"", "smp=1", "memory=1", "nps=1", "done=1"})
     EXPECT_NE(all.find(std::string(" ") + f + " "), std::string::npos) << f << " in " << all;
   EXPECT_NE(all.find(std::string("myname=\"") + ENGINE_NAME + "\""), std::string::npos) << all;
   // Nothing but feature lines before done=1: the console's own lines stay away.
@@ -415,6 +416,89 @@ TEST(Xboard2Session, SearchLimits) {
     ASSERT_GE(took.size(), 3u);
     std::sort(took.begin(), took.end());
     EXPECT_LT(took[took.size() / 2], 80);
+  }
+}
+
+// The nodes of the last thinking line among the lines (-1 when there is none).
+long long last_thinking_nodes(const std::vector<std::string>& lines) {
+  long long nodes = -1;
+  std::smatch m;
+  for (const std::string& line : lines)
+    if (std::regex_match(line, m, std::regex(R"(\d+ -?\d+ \d+ (\d+) .*)")))
+      nodes = std::stoll(m[1].str());
+  return nodes;
+}
+
+// "nps N": the time of "st" or of the clock counted in nodes at N to the second, as a client
+// that limits the engine's nodes sends it ("nps 1", "st NODES", "go"); "nps 0", or a new "st"
+// without an "nps" before it, returns to the clock.
+TEST(Xboard2Session, NpsCountsTheTimeInNodes) {
+  Session s;
+  chess::Game game;
+  s.send("new");
+  s.send("post");
+  s.send("easy");
+  s.send("nps 1");
+  s.send("st 3000");
+  s.user_move(game, "e2e4");
+  ASSERT_FALSE(s.engine_move(game).empty());
+  std::vector<std::string> out = s.sync();
+  const long long by_rate = last_thinking_nodes(s.lines());
+  EXPECT_GT(by_rate, 0);
+  EXPECT_LE(by_rate, 3000);
+  for (const std::string& line : s.lines()) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+  // A "st" of half a second with no rate: the clock, which gives many more nodes.
+  s.send("st 0.5");
+  const size_t from = s.lines().size();
+  s.user_move(game, "d2d4");
+  ASSERT_FALSE(s.engine_move(game).empty());
+  s.sync();
+  const std::vector<std::string> clock_lines(s.lines().begin() + from, s.lines().end());
+  EXPECT_GT(last_thinking_nodes(clock_lines), 3000);
+  // On a clock of a minute at 1000 nodes to the second: the nodes of the time planned.
+  s.send("nps 1000");
+  s.send("level 0 1 0");
+  s.send("time 6000");
+  s.send("otim 6000");
+  const size_t from_level = s.lines().size();
+  s.user_move(game, "g1f3");
+  ASSERT_FALSE(s.engine_move(game).empty());
+  s.sync();
+  const std::vector<std::string> level_lines(s.lines().begin() + from_level, s.lines().end());
+  const long long planned = plan_move_times(60000, 0, 0, 3, 0).planned_ms;
+  EXPECT_GT(last_thinking_nodes(level_lines), 0);
+  EXPECT_LE(last_thinking_nodes(level_lines), planned);
+  s.send("nps x");
+  s.send("nps -5");
+  out = s.sync();
+  EXPECT_TRUE(has_line(out, "Error \\(bad arguments\\): nps x"));
+  EXPECT_TRUE(has_line(out, "Error \\(bad arguments\\): nps -5"));
+  EXPECT_EQ(s.finish(), 0);
+}
+
+// An analysis of a position without a legal move prints one thinking line (depth 0, the score
+// of being mated, or 0 for stalemate) and waits for "exit" as any analysis.
+TEST(Xboard2Session, AnalysisOfAPositionWithoutAMove) {
+  struct Case {
+    const char* fen;
+    const char* line;
+  } cases[] = {
+      {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 1 1", "0 -19986 0 0 "},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "0 0 0 0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    Session s;
+    s.send("force");
+    s.send(std::string("setboard ") + c.fen);
+    s.send("post");
+    s.send("analyze");
+    EXPECT_EQ(s.expect(THINKING, 30), c.line);
+    s.send("exit");
+    const std::vector<std::string> out = s.sync();
+    EXPECT_FALSE(has_line(out, THINKING));
+    EXPECT_FALSE(has_line(out, "move .*"));
+    EXPECT_EQ(s.finish(), 0);
   }
 }
 

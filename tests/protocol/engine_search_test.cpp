@@ -74,14 +74,19 @@ TEST(EngineSearch, SearchesTheSideToMoveToTheDepthAsked) {
     EXPECT_TRUE(reports.back().line_length > 0 && reports.back().line[0] == a.best);
     expect_legal_lines(game.position());
   }
-  // No legal move: no answer and no search.
+  // No legal move: no answer and no search, one report of depth 0 with the final score.
   chess::Game mated;
   ASSERT_EQ(mated.set_position("R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1"), "");
   reports.clear();
   SearchLimits limits;
   limits.depth = 3;
   EXPECT_FALSE(search_game(mated, limits).has_move);
-  EXPECT_TRUE(reports.empty());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].no_move, NO_MOVE_MATED);
+  EXPECT_EQ(reports[0].depth, 0);
+  EXPECT_EQ(reports[0].score, MATED_NOW_SCORE);
+  EXPECT_EQ(reports[0].nodes, 0);
+  EXPECT_EQ(reports[0].line_length, 0);
   set_search_protocol({});
   close(fds[1]);
   close(fds[0]);

@@ -13,6 +13,12 @@ int centipawns(int score) {
 }
 
 void uci_info_line(const ThinkingReport& r, char* text) {
+  if (r.no_move != NO_MOVE_NONE) {
+    // Mate 0 for the side mated on the board, a draw for stalemate: no time, nodes or line.
+    std::snprintf(text, INFO_LINE_SIZE, "info depth 0 score %s",
+                  r.no_move == NO_MOVE_MATED ? "mate 0" : "cp 0");
+    return;
+  }
   const long long ms = r.time_ms > 0 ? r.time_ms : 0;
   int n = std::snprintf(text, INFO_LINE_SIZE, "info depth %d", r.depth);
   if (r.multipv > 0) n += std::snprintf(text + n, INFO_LINE_SIZE - n, " multipv %d", r.multipv);

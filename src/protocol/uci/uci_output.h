@@ -17,7 +17,8 @@ constexpr int INFO_LINE_SIZE = 160 + 6 * REPORT_LINE_MAX;
 
 // "info depth D score cp S|mate N time MS nodes N nps R pv M ..." (no "pv" when the line is
 // empty) into text, INFO_LINE_SIZE characters: it is printed from inside the search, so it
-// is made without allocating.
+// is made without allocating. A position without a legal move gets "info depth 0 score mate 0"
+// (checkmate) or "info depth 0 score cp 0" (stalemate).
 void uci_info_line(const ThinkingReport& r, char* text);
 
 // "bestmove M [ponder P]", or "bestmove 0000" with no legal move.

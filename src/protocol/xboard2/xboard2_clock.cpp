@@ -6,12 +6,14 @@
 
 #include "protocol/command_loop.h"
 #include "protocol/parse_move.h"
+#include "protocol/time_rules.h"
 
 namespace tolvane::xboard2 {
 
 namespace {
 
 constexpr double SECONDS_MAX = 1e9;  // larger times (and depths) are held to this
+constexpr double NODES_MAX = 1e15;   // larger node budgets (and rates) are held to this
 
 // The next blank-separated field of text, removed from it.
 std::string_view next_field(std::string_view& text) {
@@ -55,6 +57,19 @@ bool is_base(std::string_view field) {
          (colon + 1 == field.size() || is_whole_number(field.substr(colon + 1)));
 }
 
+// A "level" or "st" ends the node rate unless an "nps" came since the last of them.
+void new_control(Clock& clock) {
+  if (!clock.rate_since_control) clock.node_rate = 0;
+  clock.rate_since_control = false;
+}
+
+// The nodes of a time at the clock's node rate: at least one, at most NODES_MAX.
+long long nodes_of(const Clock& clock, long long ms) {
+  const double nodes = static_cast<double>(clock.node_rate) * static_cast<double>(ms) / 1000;
+  return nodes < 1 ? 1 : nodes > NODES_MAX ? static_cast<long long>(NODES_MAX)
+                                          : static_cast<long long>(nodes);
+}
+
 }  // namespace
 
 bool read_level(std::string_view args, Clock& clock) {
@@ -70,6 +85,7 @@ bool read_level(std::string_view args, Clock& clock) {
   clock.base_ms = (minutes * 60LL + seconds) * 1000;
   clock.increment_ms = std::llround(increment_seconds * 1000);
   clock.engine_ms = clock.opponent_ms = clock.base_ms;
+  new_control(clock);
   return true;
 }
 
@@ -77,6 +93,17 @@ bool read_move_time(std::string_view args, Clock& clock) {
   double seconds = 0;
   if (!read_seconds(next_field(args), seconds)) return false;
   clock.move_time_ms = std::llround(seconds * 1000);
+  new_control(clock);
+  return true;
+}
+
+bool read_node_rate(std::string_view args, Clock& clock) {
+  const std::string_view field = next_field(args);
+  if (!is_whole_number(field) || field[0] == '-') return false;
+  const double rate = std::strtod(std::string(field).c_str(), nullptr);
+  clock.node_rate = rate > NODES_MAX ? static_cast<long long>(NODES_MAX)
+                                     : static_cast<long long>(rate);
+  clock.rate_since_control = true;
   return true;
 }
 
@@ -99,6 +126,18 @@ bool read_centiseconds(std::string_view args, long long& clock_ms) {
 SearchLimits move_limits(const Clock& clock, int moves_made) {
   SearchLimits limits;
   limits.depth = clock.depth;
+  if (clock.node_rate > 0) {
+    // The search ends on its nodes alone: the fixed time, or the time the rules plan for this
+    // move on the clock, as nodes.
+    long long ms = clock.move_time_ms;
+    if (ms <= 0) {
+      const int made = moves_made < 0 ? 0 : moves_made;
+      const int to_go = clock.moves > 0 ? clock.moves - made % clock.moves : 0;
+      ms = plan_move_times(clock.engine_ms, clock.increment_ms, to_go, made + 1, 0).planned_ms;
+    }
+    limits.nodes = nodes_of(clock, ms);
+    return limits;
+  }
   if (clock.move_time_ms > 0) {
     limits.move_time_ms = clock.move_time_ms;
     return limits;

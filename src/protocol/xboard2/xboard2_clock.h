@@ -18,6 +18,8 @@ struct Clock {
   int depth = 0;                   // "sd": deepest iteration; 0 = no limit
   long long engine_ms = 300000;    // the engine's clock ("time"), kept between commands
   long long opponent_ms = 300000;  // the opponent's clock ("otim")
+  long long node_rate = 0;         // "nps": nodes counted as a second of the clock; 0 = clock
+  bool rate_since_control = false;  // an "nps" came after the last "level" or "st"
 };
 
 // "level MOVES BASE INCREMENT" (the text after the word): sets the control and both clocks to
@@ -31,13 +33,22 @@ bool read_level(std::string_view args, Clock& clock);
 bool read_move_time(std::string_view args, Clock& clock);
 bool read_depth(std::string_view args, Clock& clock);
 
+// "nps N": the engine's time is counted in nodes, N of them to a second, from the next search
+// on: a fixed time "st S" becomes a search of at most N * S nodes, a clock of "level" the
+// nodes of the time planned for the move. "nps 0" returns to the clock, and so does a "level"
+// or "st" that follows another with no "nps" between them (a front end that sets a time
+// control without a rate means the clock). False, changing nothing, when N is not a whole
+// number of at least 0.
+bool read_node_rate(std::string_view args, Clock& clock);
+
 // "time N" / "otim N", hundredths of a second (below zero allowed: a flag may have fallen):
 // false, changing nothing, when N is not a whole number.
 bool read_centiseconds(std::string_view args, long long& clock_ms);
 
 // The limits of the engine's search for its move, when it has made `moves_made` moves of the
 // game: the fixed time if there is one, else its clock with the increment and, with moves per
-// control, the moves left until the next control; the depth limit either way.
+// control, the moves left until the next control; the depth limit either way. With a node
+// rate, that time as a number of nodes instead (at least one), and no time limit.
 SearchLimits move_limits(const Clock& clock, int moves_made);
 
 // The engine's clock after its move, the `moves_made`-th of the game counted from 1: the time

@@ -140,7 +140,8 @@ void print_features() {
       ENGINE_NAME);
   // smp=1: the front end may say with "cores" how many search threads the engine may use;
   // memory=1: with "memory", how much memory its tables may take.
-  std::printf("feature smp=1 memory=1\n");
+  // nps=1: with "nps", the engine's time is counted in nodes searched.
+  std::printf("feature smp=1 memory=1 nps=1\n");
   print_option_features();
   // A strength level, set with "option NAME=VALUE".
   std::printf("feature option=\"UCI_LimitStrength -check 0\"\n");
@@ -232,7 +233,8 @@ void ponder() {
 
 void analyse() {
   st.analysis_done = true;  // until the position changes
-  if (!chess::has_legal_move(st.game.position())) return;
+  // A position without a legal move gets one thinking line (depth 0, the mate or draw score)
+  // from the search, which then waits as an analysis does.
   SearchLimits limits;
   limits.infinite = true;
   run_search(Search::ANALYZE, st.game, limits);
@@ -406,6 +408,8 @@ void obey(const std::string& line) {
     if (!read_level(c.args, st.clock)) bad_arguments(c);
   } else if (w == "st") {
     if (!read_move_time(c.args, st.clock)) bad_arguments(c);
+  } else if (w == "nps") {
+    if (!read_node_rate(c.args, st.clock)) bad_arguments(c);
   } else if (w == "sd") {
     if (!read_depth(c.args, st.clock)) bad_arguments(c);
   } else if (looks_like_move(w) && c.args.empty()) {
