@@ -3,12 +3,16 @@
 //
 //   tolvane-perft DEPTH [--black] [--fen TEXT] [--divide]
 //   tolvane-perft --legal [--fen TEXT] [--divide] DEPTH
+//   tolvane-perft --real-rules [--black] [--fen TEXT] [--divide] DEPTH
 //
 // Without --fen the start position is used with White to move. The engine plays the side to
 // move of the position, or Black with --black (then, from the start position, the opponent
 // moves first on the turned board). With --legal the count follows the rules of chess on the
 // real board (en passant, castling by rights, every promotion), one make and unmake per
-// move. The last line is "nodes N".
+// move. With --real-rules the engine's own generators, make and unmake count under the rules
+// of chess as its search plays them in a real game, on the internal board (the engine plays
+// the side to move, or Black with --black); the counts equal those of --legal. The last line
+// is "nodes N".
 
 #include "support/perft.h"
 
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "chess/engine_view.h"
 #include "chess/fen.h"
 #include "chess/move_text.h"
 #include "core/state.h"
@@ -36,7 +41,8 @@ constexpr int MAX_DEPTH = 60;  // the deepest ply the move stack holds, counted 
 int usage() {
   std::fprintf(stderr,
                "usage: tolvane-perft DEPTH [--black] [--fen TEXT] [--divide]\n"
-               "       tolvane-perft --legal [--fen TEXT] [--divide] DEPTH\n");
+               "       tolvane-perft --legal [--fen TEXT] [--divide] DEPTH\n"
+               "       tolvane-perft --real-rules [--black] [--fen TEXT] [--divide] DEPTH\n");
   return 2;
 }
 
@@ -94,6 +100,60 @@ int legal_main(int argc, char** argv) {
   return 0;
 }
 
+// perft of the engine's own generators under the rules of chess: the options in any order,
+// the depth once.
+int real_rules_main(int argc, char** argv) {
+  long depth = -1;
+  bool divide = false, black = false;
+  const char* fen = chess::START_FEN;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--real-rules") == 0) continue;
+    if (std::strcmp(argv[i], "--divide") == 0) {
+      divide = true;
+    } else if (std::strcmp(argv[i], "--black") == 0) {
+      black = true;
+    } else if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
+      fen = argv[++i];
+    } else if (depth < 0 && read_depth(argv[i], depth)) {
+    } else {
+      return usage();
+    }
+  }
+  if (depth < 0) return usage();
+  chess::Position pos;
+  const std::string fault = chess::read_fen(fen, pos);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "tolvane-perft: bad position: %s\n", fault.c_str());
+    return 2;
+  }
+  testing::init_engine();
+  const chess::Color engine = black ? chess::BLACK : pos.side;
+  chess::load_engine_position(pos, engine);
+  const Side first = pos.side == engine ? White : Black;
+
+  static testing::PerftMove moves[PLY_BLOCK];
+  const auto start = std::chrono::steady_clock::now();
+  std::uint64_t nodes;
+  int count = 0;
+  if (divide) {
+    count = testing::perft_divide(static_cast<int>(depth), first, moves, PLY_BLOCK, ChessRules);
+    nodes = depth == 0 ? 1 : 0;
+    for (int i = 0; i < count && i < PLY_BLOCK; ++i) nodes += moves[i].nodes;
+  } else {
+    nodes = testing::perft(static_cast<int>(depth), first, ChessRules);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int i = 0; i < count && i < PLY_BLOCK; ++i) {
+    chess::Move m;
+    const bool known = chess::real_move(pos, moves[i].from, moves[i].to, engine, m);
+    std::printf("%s: %llu\n", known ? chess::move_text(m).c_str() : "?",
+                static_cast<unsigned long long>(moves[i].nodes));
+  }
+  print_rate(nodes, seconds);
+  return 0;
+}
+
 // Side to move of a FEN text: 'w' (or no field) is 1, 'b' is 2, anything else 0.
 int side_to_move(const char* fen) {
   const char* p = std::strchr(fen, ' ');
@@ -122,6 +182,8 @@ bool placement_fits(const char* fen) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--legal") == 0) return legal_main(argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--real-rules") == 0) return real_rules_main(argc, argv);
   if (argc < 2) return usage();
   long depth;
   if (!read_depth(argv[1], depth)) return usage();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/state.h"
+
 namespace tolvane {
 
 void rebuild_piece_lists() {
@@ -46,6 +48,24 @@ void position_text(char* out) {
     }
   }
   out[n] = '\0';
+}
+
+void set_rights_kept() {
+  for (int& r : rights_kept)
+    r = RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN | RIGHT_OPP_KING | RIGHT_OPP_QUEEN;
+  // Engine playing White: king e1 = 25, rooks h1 = 28 and a1 = 21; the opponent's king
+  // e8 = 95, rooks h8 = 98 and a8 = 91. Engine playing Black, on the turned board: king
+  // e8 = 24, rooks h8 = 21 and a8 = 28; the opponent's king e1 = 94, rooks h1 = 91, a1 = 98.
+  const bool white = engine_colour == 1;
+  const Square king = white ? 25 : 24, king_rook = white ? 28 : 21, queen_rook = white ? 21 : 28;
+  const Square opp_king = white ? 95 : 94, opp_king_rook = white ? 98 : 91;
+  const Square opp_queen_rook = white ? 91 : 98;
+  rights_kept[king] &= ~(RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN);
+  rights_kept[king_rook] &= ~RIGHT_ENGINE_KING;
+  rights_kept[queen_rook] &= ~RIGHT_ENGINE_QUEEN;
+  rights_kept[opp_king] &= ~(RIGHT_OPP_KING | RIGHT_OPP_QUEEN);
+  rights_kept[opp_king_rook] &= ~RIGHT_OPP_KING;
+  rights_kept[opp_queen_rook] &= ~RIGHT_OPP_QUEEN;
 }
 
 }  // namespace tolvane

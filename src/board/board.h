@@ -35,7 +35,29 @@ constexpr int CASTLE_WK = 129;  // king side, engine plays White (e1g1)
 constexpr int CASTLE_WQ = 130;  // queen side, engine plays White (e1c1)
 constexpr int CASTLE_BK = 131;  // king side, engine plays Black (e8g8)
 constexpr int CASTLE_BQ = 132;  // queen side, engine plays Black (e8c8)
-// Opponent castlings as typed by the user: 1 = e8g8, 2 = e8c8, 3 = e1g1, 4 = e1c1.
+// Opponent castlings as typed by the user: 1 = e8g8, 2 = e8c8, 3 = e1g1, 4 = e1c1. Under
+// the rules of chess the search plays the opponent's castlings with the same codes.
+constexpr int CASTLE_OPP_FIRST = 1;
+constexpr int CASTLE_OPP_LAST = 4;
+
+// Under the rules of chess a promotion to a knight, rook or bishop carries the new piece in
+// the to-value above the square's seven bits: to = square + UNDER_KNIGHT (or rook, bishop).
+// A queen promotion, an en passant capture (a pawn moving diagonally onto an empty square)
+// and every other move keep the plain to-square. Bit 7 is set in all three marks, so the low
+// byte kept by the table reads as a negative square and is never taken as a hash move.
+constexpr int UNDER_KNIGHT = 128;
+constexpr int UNDER_ROOK = 128 + 256;
+constexpr int UNDER_BISHOP = 128 + 512;
+constexpr int SQUARE_BITS = 127;  // to & SQUARE_BITS is the square of any to-value
+// The promotion mark of a to-value: 0 none or queen, 1 knight, 2 rook, 3 bishop.
+constexpr int promotion_mark(int to) { return to >> 7 == 0 ? 0 : (to >> 8) + 1; }
+
+// Castling rights kept per ply under the rules of chess: the engine's king side and queen
+// side (the bits of castle_rights), then the opponent's.
+constexpr int RIGHT_ENGINE_KING = 1;
+constexpr int RIGHT_ENGINE_QUEEN = 2;
+constexpr int RIGHT_OPP_KING = 4;
+constexpr int RIGHT_OPP_QUEEN = 8;
 
 constexpr int BOARD_CELLS = 144;
 constexpr int PLY_BLOCK = 128;  // move-stack slots per ply
@@ -72,6 +94,19 @@ inline thread_local Square gen_to;                 // target square being examin
 inline thread_local int white_takes_king;          // a White move could capture the Black king
 inline thread_local int black_takes_king;          // a Black move could capture the White king
 inline thread_local int gen_visited[BOARD_CELLS];  // per-square marks within one generation pass
+
+// The rules of chess inside the search (real_rules on), per ply: a move made at ply p writes
+// the entries of p + 1, which the node at p + 1 reads; ply 1 holds the root's. Untouched
+// while the engine's own rules are searched.
+inline thread_local int castling_at[MAX_PLIES + 1];  // rights (RIGHT_* bits) at that ply
+// The square a pawn that double-stepped into the previous ply has passed over, when an enemy
+// pawn stands beside it and could take it en passant; 0 otherwise.
+inline thread_local Square en_passant_at[MAX_PLIES + 1];
+// rights_kept[square]: the rights a move from or to that square leaves standing (a king or
+// rook leaving home, a rook taken on its corner); set for engine_colour by set_rights_kept.
+inline int rights_kept[BOARD_CELLS];
+// Fills rights_kept for engine_colour.
+void set_rights_kept();
 
 // True when the code is a piece of either side.
 constexpr bool is_piece(Piece p) { return (p & (WHITE_BIT | BLACK_BIT)) != 0; }

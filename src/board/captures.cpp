@@ -2,6 +2,7 @@
 
 #include "board/movegen.h"
 #include "board/setup.h"
+#include "core/state.h"
 
 namespace tolvane {
 
@@ -29,15 +30,21 @@ inline void jump_captures(const int (&steps)[N]) {
 }
 
 // Pawn: the two captures (toward file +1 first), then, from the rank before the last, the
-// step onto an empty last-rank square as a promotion.
+// step onto an empty last-rank square as a promotion. Under the rules of chess a pawn also
+// takes en passant, and each promotion comes as all four pieces, the queen first.
 template <Side S>
 inline void pawn_captures() {
   constexpr int forward = SideTraits<S>::forward;
   const Square s = gen_from;
+  if (before_last_rank<S>(s) && real_rules) {
+    add_real_promotions<S, PROMOTION_SCORE>(s);
+    return;
+  }
   gen_to = s + forward + 1;
   add_capture<S>();
   gen_to = s + forward - 1;
   add_capture<S>();
+  if (on_en_passant_rank<S>(s) && real_rules) add_en_passant<S>(s);
   bool promotes;
   if constexpr (S == White) {
     promotes = s >= 81;

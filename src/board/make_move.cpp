@@ -1,5 +1,6 @@
 #include "board/make_move.h"
 
+#include "board/attacks.h"
 #include "board/captures.h"
 #include "board/movegen.h"
 #include "core/state.h"
@@ -36,6 +37,25 @@ constexpr CastleTest castle_tests[4] = {
     {24, {23, 22, 0}, 2, 21, {24, 23, 22}},
     {24, {25, 26, 27}, 3, 28, {24, 25, 26}},
 };
+
+// The opponent's castlings under the rules of chess, indexed by code - 1: king and rook
+// steps, the squares that must be empty, and the king's squares that must not be attacked.
+struct OpponentCastle {
+  Square king_from, king_to, rook_from, rook_to;
+  Square empty[3];
+  int empty_count;
+  Square tested[3];
+};
+constexpr OpponentCastle opponent_castles[4] = {
+    {95, 97, 98, 96, {96, 97, 0}, 2, {95, 96, 97}},   // 1, e8g8 (engine plays White)
+    {95, 93, 91, 94, {94, 93, 92}, 3, {95, 94, 93}},  // 2, e8c8
+    {94, 92, 91, 93, {93, 92, 0}, 2, {94, 93, 92}},   // 3, e1g1 on the turned board
+    {94, 96, 98, 95, {95, 96, 97}, 3, {94, 95, 96}},  // 4, e1c1 on the turned board
+};
+
+constexpr bool is_opponent_castle(int code) {
+  return code >= CASTLE_OPP_FIRST && code <= CASTLE_OPP_LAST;
+}
 
 // Single-piece move check of side S: the piece's full or capture generator run into the
 // current ply's block, then the block searched for from -> to.
@@ -135,6 +155,41 @@ int can_castle(int code) {
     white_king_sq = c.king;
     if (black_takes_king) return 0;
   }
+  return 1;
+}
+
+int opponent_king_side_castle() { return engine_colour == 1 ? 1 : 3; }
+
+void make_opponent_castle(int code) {
+  if (!is_opponent_castle(code)) return;
+  const OpponentCastle& c = opponent_castles[code - 1];
+  move_black_piece(c.king_from, c.king_to);
+  move_black_piece(c.rook_from, c.rook_to);
+  board[c.king_from] = EMPTY;
+  board[c.rook_from] = EMPTY;
+  board[c.king_to] = B_KING;
+  board[c.rook_to] = B_ROOK;
+}
+
+void unmake_opponent_castle(int code) {
+  if (!is_opponent_castle(code)) return;
+  const OpponentCastle& c = opponent_castles[code - 1];
+  move_black_piece(c.king_to, c.king_from);
+  move_black_piece(c.rook_to, c.rook_from);
+  board[c.king_to] = EMPTY;
+  board[c.rook_to] = EMPTY;
+  board[c.rook_from] = B_ROOK;
+  board[c.king_from] = B_KING;
+}
+
+int can_opponent_castle(int code) {
+  if (!is_opponent_castle(code)) return 0;
+  const OpponentCastle& c = opponent_castles[code - 1];
+  if (board[c.king_from] != B_KING || board[c.rook_from] != B_ROOK) return 0;
+  for (int i = 0; i < c.empty_count; ++i)
+    if (board[c.empty[i]] != EMPTY) return 0;
+  for (const Square q : c.tested)
+    if (attacks<White>(q)) return 0;
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/setup.h"
 #include "board/side.h"
 #include "hash/keys.h"
 
@@ -44,15 +45,30 @@ inline void move_piece(Square from, Square to) {
   if (Tr::king_sq() == from) Tr::king_sq() = to;
 }
 
+// The piece a pawn of side S becomes for a to-value (a queen, or the piece of its mark).
+template <Side S>
+constexpr Piece promoted_piece(int to) {
+  using Tr = SideTraits<S>;
+  constexpr Piece pieces[4] = {Tr::queen, Tr::knight, Tr::rook, Tr::bishop};
+  return pieces[promotion_mark(to)];
+}
+
 // Plays the ordinary move from -> to of a piece of side S and updates both keys (the search
 // plays its moves through make_search_move, which also starts loading the new position's
-// table entries).
-template <Side S>
-inline MoveUndo make_move(Square from, Square to) {
+// table entries). Under the rules of chess `to` is a to-value (a promotion carries its piece),
+// a pawn moving diagonally onto an empty square takes en passant, and the castling rights and
+// en passant square of the next ply are written.
+template <Side S, Rules R = EngineRules>
+inline MoveUndo make_move(Square from, int to_value) {
   using Tr = SideTraits<S>;
+  const Square to = R == ChessRules ? (to_value & SQUARE_BITS) : to_value;
   const Piece p = board[from];
   const Piece c = board[to];
   const MoveUndo u{from, to, p, c, hash_key, pawn_key};
+  if constexpr (R == ChessRules) {
+    castling_at[ply + 1] = castling_at[ply] & rights_kept[from] & rights_kept[to];
+    en_passant_at[ply + 1] = 0;
+  }
   move_piece<S>(from, to);
   board[from] = EMPTY;
   board[to] = p;
@@ -63,24 +79,82 @@ inline MoveUndo make_move(Square from, Square to) {
   if (p == Tr::pawn) {
     pawn_key ^= piece_key(p, from);
     pawn_key ^= piece_key(p, to);
+    if constexpr (R == ChessRules) {
+      constexpr Piece enemy_pawn = SideTraits<Tr::other>::pawn;
+      const int step = to - from;
+      if (step == 2 * Tr::forward) {
+        // A double step beside an enemy pawn leaves a square to take en passant.
+        if (board[to - 1] == enemy_pawn || board[to + 1] == enemy_pawn)
+          en_passant_at[ply + 1] = from + Tr::forward;
+      } else if (step != Tr::forward && c == EMPTY) {
+        // En passant: the pawn taken stands behind the square moved to.
+        const Square taken = to - Tr::forward;
+        board[taken] = EMPTY;
+        hash_key ^= piece_key(enemy_pawn, taken);
+        pawn_key ^= piece_key(enemy_pawn, taken);
+      }
+    }
     if (promotion_square<S>(to)) {
-      board[to] = Tr::queen;
+      const Piece q = R == ChessRules ? promoted_piece<S>(to_value) : Tr::queen;
+      board[to] = q;
       hash_key ^= piece_key(p, to);
-      hash_key ^= piece_key(Tr::queen, to);
+      hash_key ^= piece_key(q, to);
       pawn_key ^= piece_key(p, to);
     }
   }
   return u;
 }
 
-// Takes back a move of side S made by make_move<S>.
-template <Side S>
+// Takes back a move of side S made by make_move<S, R>.
+template <Side S, Rules R = EngineRules>
 inline void unmake_move(const MoveUndo& u) {
+  using Tr = SideTraits<S>;
   move_piece<S>(u.to, u.from);
   board[u.to] = u.captured;
   board[u.from] = u.moved;
+  if constexpr (R == ChessRules) {
+    const int step = u.to - u.from;
+    if (u.moved == Tr::pawn && u.captured == EMPTY && step != Tr::forward &&
+        step != 2 * Tr::forward)
+      board[u.to - Tr::forward] = SideTraits<Tr::other>::pawn;
+  }
   hash_key = u.hash;
   pawn_key = u.pawn;
+}
+
+// The code a move of side S from `from` to a to-value takes off the board: the piece on the
+// square, or under the rules of chess the pawn taken en passant.
+template <Side S, Rules R>
+inline Piece captured_code(Square from, int to_value) {
+  if constexpr (R == EngineRules) {
+    return board[to_value];
+  } else {
+    using Tr = SideTraits<S>;
+    const Square to = to_value & SQUARE_BITS;
+    const Piece c = board[to];
+    const int side_step = to - from - Tr::forward;
+    if (c == EMPTY && board[from] == Tr::pawn && (side_step == 1 || side_step == -1))
+      return SideTraits<Tr::other>::pawn;
+    return c;
+  }
+}
+
+// Material gained, from White's side, when the piece p of side S moves to the to-value and
+// promotes (0 for any other move), in the search's current piece values.
+template <Side S, Rules R>
+inline int promotion_gain(Piece p, int to_value) {
+  using Tr = SideTraits<S>;
+  if constexpr (R == EngineRules) {
+    if constexpr (S == White) {
+      return white_promotion_gain(p, to_value);
+    } else {
+      return black_promotion_gain(p, to_value);
+    }
+  } else {
+    if (p != Tr::pawn || !promotion_square<S>(to_value & SQUARE_BITS)) return 0;
+    const int gain = piece_value[promoted_piece<S>(to_value)] - piece_value[Tr::pawn];
+    return S == White ? gain : -gain;
+  }
 }
 
 // Replaces the first White list entry equal to from by to; moves the king square along.
@@ -104,6 +178,18 @@ int can_castle(int code);
 // 1 when the king and rook of that castle code stand at home with the squares between them
 // empty, attacks aside (the board alone, no piece list needed); else 0.
 int castle_path_clear(int code);
+
+// The opponent's castlings under the rules of chess, by the codes 1..4 of the opponent's
+// colour (1 e8g8, 2 e8c8 when the engine plays White; 3 e1g1, 4 e1c1 when it plays Black):
+// the king-side code, and the right it needs.
+int opponent_king_side_castle();
+// Moves the opponent's king and rook for its castle code (keys left alone, as make_castle).
+void make_opponent_castle(int code);
+// Puts king and rook back for a castle code played by make_opponent_castle.
+void unmake_opponent_castle(int code);
+// 1 when the opponent may castle that way now: king and rook at home, the squares between
+// them empty, and none of the king's squares on its way attacked by White; else 0.
+int can_opponent_castle(int code);
 
 // 1 when the Black piece on `from` has the move to `to` among those its generator produces at
 // the current ply (all its moves before the horizon, its captures from the horizon on), else

@@ -1,6 +1,7 @@
 #include "board/movegen.h"
 
 #include "board/setup.h"
+#include "core/state.h"
 
 namespace tolvane {
 
@@ -45,15 +46,17 @@ inline void jump_quiet(const int (&steps)[N]) {
   }
 }
 
-// The double step of a pawn on s whose single step s + forward is empty. White's pawn on its
-// second rank steps twice only when no Black pawn stands beside the target square: without
-// en passant such a step could slip past a pawn that would otherwise have taken it. Black's
-// double step has no such restriction.
+// The double step of a pawn on s whose single step s + forward is empty. Under the engine's
+// own rules White's pawn on its second rank steps twice only when no Black pawn stands beside
+// the target square: without en passant such a step could slip past a pawn that would
+// otherwise have taken it. Black's double step, and White's under the rules of chess, have
+// no such restriction.
 template <Side S>
 inline bool double_step_allowed(Square s) {
   constexpr int forward = SideTraits<S>::forward;
   if constexpr (S == White) {
-    return s <= 38 && board[s + 20] == EMPTY && board[s + 19] != B_PAWN && board[s + 21] != B_PAWN;
+    return s <= 38 && board[s + 20] == EMPTY &&
+           ((board[s + 19] != B_PAWN && board[s + 21] != B_PAWN) || real_rules);
   } else {
     return s >= 81 && board[s + 2 * forward] == EMPTY;
   }
@@ -61,15 +64,21 @@ inline bool double_step_allowed(Square s) {
 
 // Full pawn generator: the captures toward file +1 then file -1 (White s+11, s+9; Black
 // s-9, s-11), then the single step, then the double step. Steps onto the last rank are
-// ordinary moves here; the queen appears when the move is made.
+// ordinary moves here; the queen appears when the move is made. Under the rules of chess a
+// pawn also takes en passant, and promotes to each of the four pieces.
 template <Side S>
 inline void gen_pawn() {
   constexpr int forward = SideTraits<S>::forward;
   const Square s = gen_from;
+  if (before_last_rank<S>(s) && real_rules) {
+    add_real_promotions<S, 0>(s);
+    return;
+  }
   gen_to = s + forward + 1;
   add_capture<S>();
   gen_to = s + forward - 1;
   add_capture<S>();
+  if (on_en_passant_rank<S>(s) && real_rules) add_en_passant<S>(s);
   gen_to = s + forward;
   if (board[gen_to] != EMPTY) return;
   add_quiet_move<S>();

@@ -13,6 +13,8 @@
 // nothing ever spills into the next ply's block.
 #pragma once
 
+#include <initializer_list>
+
 #include "board/board.h"
 #include "board/move_order.h"
 #include "board/setup.h"
@@ -120,6 +122,72 @@ inline int try_square() {
   }
   add_capture<S>();
   return 1;
+}
+
+// ---- The rules of chess (real_rules on): read only for a pawn on its fifth rank (en
+// passant), on the rank before the last (promotions) and for White's double step ----
+
+// True for a pawn of side S on the rank from which it can take en passant.
+template <Side S>
+constexpr bool on_en_passant_rank(Square s) {
+  if constexpr (S == White) {
+    return s > 60 && s < 69;
+  } else {
+    return s > 50 && s < 59;
+  }
+}
+
+// True for a pawn of side S on the rank before its last.
+template <Side S>
+constexpr bool before_last_rank(Square s) {
+  if constexpr (S == White) {
+    return s > 80 && s < 89;
+  } else {
+    return s > 30 && s < 39;
+  }
+}
+
+// The capture en passant of the pawn on s, when the square it passes over is the one the
+// opponent's double step left at this ply; ordered as a pawn taking a pawn.
+template <Side S>
+inline void add_en_passant(Square s) {
+  using T = SideTraits<S>;
+  const Square ep = en_passant_at[ply];
+  if (ep != 0 && (ep == s + T::forward + 1 || ep == s + T::forward - 1))
+    push_move<S>(s, ep, capture_score[T::pawn * 32 + SideTraits<T::other>::pawn]);
+}
+
+// After the queen promotion from -> to written in the slot before the counter, the knight,
+// rook and bishop promotions of the same pawn, each ordered just after the one before.
+template <Side S>
+inline void add_under_promotions(Square from, Square to) {
+  const int score = move_score[SideTraits<S>::top() - 1];
+  push_move<S>(from, to + UNDER_KNIGHT, score - 1);
+  push_move<S>(from, to + UNDER_ROOK, score - 2);
+  push_move<S>(from, to + UNDER_BISHOP, score - 3);
+}
+
+// The moves of a pawn of side S on the rank before its last under the rules of chess: each
+// capture and then the step, every one as a queen promotion followed by the three others.
+// The step scores PromotionStep (the capture generator's fixed score) or, when that is 0,
+// its history credit as a quiet move.
+template <Side S, int PromotionStep>
+inline void add_real_promotions(Square s) {
+  using T = SideTraits<S>;
+  for (const int side_step : {T::forward + 1, T::forward - 1}) {
+    gen_to = s + side_step;
+    const int before = T::top();
+    add_capture<S>();
+    if (T::top() != before) add_under_promotions<S>(s, gen_to);
+  }
+  gen_to = s + T::forward;
+  if (board[gen_to] != EMPTY) return;
+  if constexpr (PromotionStep != 0) {
+    push_move<S>(s, gen_to, PromotionStep);
+  } else {
+    add_quiet_move<S>();
+  }
+  add_under_promotions<S>(s, gen_to);
 }
 
 // One pass over the side's piece list: the counter starts at the ply's block, each listed

@@ -8,6 +8,11 @@ namespace tolvane {
 
 enum Side { White, Black };
 
+// The rules a search plays inside its tree, as a template parameter of the routines that
+// make moves and search: the engine's own (no en passant, every promotion a queen, only the
+// engine castles, by its own test) or the rules of chess for both sides (real_rules on).
+enum Rules { EngineRules, ChessRules };
+
 template <Side S>
 struct SideTraits;
 

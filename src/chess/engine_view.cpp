@@ -74,12 +74,35 @@ bool castle_squares(int code, Square& from, Square& to) {
   }
 }
 
+// The rights of both sides as the search keeps them under the rules of chess.
+int both_rights(const Position& pos, Color engine) {
+  const int opponent = engine_rights(pos, opposite(engine));
+  return engine_rights(pos, engine) | (opponent & 1 ? RIGHT_OPP_KING : 0) |
+         (opponent & 2 ? RIGHT_OPP_QUEEN : 0);
+}
+
+// The internal square the side to move could take en passant onto: pos's en passant square
+// when a pawn of the side to move stands beside the pawn that passed over it; else 0.
+int root_en_passant(const Position& pos, Color engine) {
+  if (pos.en_passant == NO_SQUARE) return 0;
+  const int ep = internal_square(pos.en_passant, engine);
+  const bool engine_moves = pos.side == engine;
+  const int passed = engine_moves ? ep - 10 : ep + 10;
+  const tolvane::Piece taker = engine_moves ? W_PAWN : B_PAWN;
+  return board[passed - 1] == taker || board[passed + 1] == taker ? ep : 0;
+}
+
 void set_engine_state(const Position& pos, Color engine) {
   engine_colour = engine_colour_of(engine);
   setup_board();
   place_board(pos, engine);
   rebuild_piece_lists();
   castle_rights = engine_rights(pos, engine);
+  // The root's rules of chess, at ply 1 for a search of the engine's move and at ply 2 for
+  // one of the opponent's (the node of the opponent's reply at the root is at ply 2).
+  set_rights_kept();
+  castling_at[1] = castling_at[2] = both_rights(pos, engine);
+  en_passant_at[1] = en_passant_at[2] = root_en_passant(pos, engine);
 }
 
 }  // namespace
@@ -139,15 +162,24 @@ void load_engine_view(const Game& game, Color engine) {
 
 bool real_move(const Position& pos, int from, int to, Color engine, Move& out) {
   Square real_from, real_to;
+  // The piece a promotion becomes, by the to-value's mark.
+  constexpr PieceType PROMOTED[4] = {QUEEN, KNIGHT, ROOK, BISHOP};
+  PieceType promoted = QUEEN;
   if (from == to) {
     if (!castle_squares(from, real_from, real_to)) return false;
   } else {
+    const int mark = to & ~SQUARE_BITS;
+    if (to < 0 || (mark != 0 && mark != UNDER_KNIGHT && mark != UNDER_ROOK && mark != UNDER_BISHOP))
+      return false;
+    promoted = PROMOTED[promotion_mark(to)];
     real_from = real_square(from, engine);
-    real_to = real_square(to, engine);
+    real_to = real_square(to & SQUARE_BITS, engine);
     if (real_from == NO_SQUARE || real_to == NO_SQUARE) return false;
+    if (mark != 0 && real_to > 7 && real_to < 56) return false;  // a mark off the last rank
   }
   for (const Move& m : legal_moves(pos))
-    if (m.from == real_from && m.to == real_to && (m.kind != PROMOTION || m.promotion == QUEEN)) {
+    if (m.from == real_from && m.to == real_to &&
+        (m.kind != PROMOTION || m.promotion == promoted)) {
       out = m;
       return true;
     }
@@ -155,7 +187,6 @@ bool real_move(const Position& pos, int from, int to, Color engine, Move& out) {
 }
 
 bool internal_move(const Position& pos, const Move& m, Color engine, InternalMove& out) {
-  if (m.kind == EN_PASSANT) return false;
   InternalMove result;
   if (m.kind == CASTLING) {
     result.from = result.to = castle_code(m.from, m.to, pos.side == engine, engine);

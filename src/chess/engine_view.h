@@ -38,7 +38,9 @@ Piece real_piece(tolvane::Piece code, Color engine);
 // `engine`, whichever side is to move: engine_colour; the board (the real board turned when
 // the engine plays Black; setup_board first, so the piece values are the game's); the piece
 // lists and king squares as rebuild_piece_lists leaves them; castle_rights from the engine
-// side's rights (1 king side, 2 queen side); hash_key and pawn_key; and the position history
+// side's rights (1 king side, 2 queen side); the rights of both sides and the square to take
+// en passant onto as the search keeps them under the rules of chess (castling_at,
+// en_passant_at and rights_kept); hash_key and pawn_key; and the position history
 // as console play holds it: the placement of every position of the game with the opponent to
 // move, from the last capture or pawn move on (older ones cannot repeat), the newest 500.
 void load_engine_view(const Game& game, Color engine);
@@ -55,14 +57,14 @@ struct InternalMove {
 };
 
 // The legal move of pos (either side to move) that an internal move stands for: a castle
-// code is the king's move, a pawn reaching the last rank becomes a queen. Returns false, and
-// leaves `out` alone, when pos has no such legal move.
+// code is the king's move, a pawn reaching the last rank becomes the piece of the to-value's
+// mark (a queen when it has none), a pawn moving diagonally onto the en passant square takes
+// en passant. Returns false, and leaves `out` alone, when pos has no such legal move.
 bool real_move(const Position& pos, int from, int to, Color engine, Move& out);
 
 // The internal form of a legal move of pos: a castling of the engine's side as its castle
 // code 129..132, of the opponent as 1..4, a promotion with the internal code of the new
-// piece. Returns false, and leaves `out` alone, for an en passant capture, which the engine
-// has no move for.
+// piece, an en passant capture as the pawn's two squares. Returns true.
 bool internal_move(const Position& pos, const Move& m, Color engine, InternalMove& out);
 
 // The real moves of a line of internal moves played from pos (the engine's and the

@@ -16,6 +16,10 @@ inline int move_count = 0;        // number of the engine move being made; recor
 inline int move_number = 1;       // move number printed with the engine's move
 inline int last_book_move = 0;    // move_count when the last book move was chosen
 inline int ponder_enabled = 1;    // 1 after "hard", 0 after "easy"
+// Which rules the search plays inside its tree: 0 = the engine's own (no en passant, every
+// promotion a queen, only the engine castles), as console play and protocol 1 search; 1 = the
+// rules of chess for both sides, as the searches of a real game (UCI, protocol 2) play them.
+inline int real_rules = 0;
 
 // --- The clock settings: set by the "level" and "time" commands.
 inline int incremental = 1;      // 1 = incremental clock, 0 = moves-per-control clock

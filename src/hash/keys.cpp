@@ -37,6 +37,18 @@ void init_hash_keys() {
       k.hi = next_random();
     }
   }
+  // A 64-bit mixing sequence of its own for the keys of the rules of chess.
+  std::uint64_t x = 0x7F4A7C159E3779B9ULL;
+  auto next = [&x] {
+    x += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = x;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return HashKey{static_cast<std::uint32_t>(z), static_cast<std::uint32_t>(z >> 32)};
+  };
+  for (int r = 1; r < 16; ++r) castling_keys[r] = next();
+  for (Square s = 21; s <= 98; ++s) en_passant_keys[s] = next();
 }
 
 void compute_hash_keys() {

@@ -35,9 +35,23 @@ inline thread_local HashKey pawn_key;  // key of the current position over the p
 
 inline const HashKey& piece_key(Piece p, Square s) { return piece_keys[p * 128 + s]; }
 
+// Under the rules of chess the table tells apart positions that differ in castling rights or
+// in a square that can be taken onto en passant: castling_keys[rights] and
+// en_passant_keys[square] are folded into the key the table sees (both zero for no rights and
+// no square). hash_key itself stays the key of the pieces, as the book and the learning table
+// use it.
+inline HashKey castling_keys[16];
+inline HashKey en_passant_keys[BOARD_CELLS];
+inline HashKey rules_key(int rights, Square en_passant) {
+  HashKey k = castling_keys[rights];
+  k ^= en_passant_keys[en_passant];
+  return k;
+}
+
 // Next word of the additive lagged-Fibonacci sequence (lags 24 and 55).
 std::uint32_t next_random();
-// Fills piece_keys; once per process.
+// Fills piece_keys (and the castling and en passant keys, from a generator of their own, so
+// the piece keys are as they always were); once per process.
 void init_hash_keys();
 // Sets hash_key and pawn_key from the board from scratch.
 void compute_hash_keys();

@@ -27,11 +27,17 @@ namespace tolvane {
 
 namespace {
 
-// True when the current position occurred 4, 6, ... plies before ply `at` on this line.
-inline bool repeats_on_line(int at) {
+// True when the position of key `key` occurred 4, 6, ... plies before ply `at` on this line.
+inline bool repeats_on_line(int at, const HashKey& key) {
   for (int i = at - 4; i > 0; i -= 2)
-    if (key_history[i] == hash_key) return true;
+    if (key_history[i] == key) return true;
   return false;
+}
+
+// The square of a to-value (the to-value itself under the engine's own rules).
+template <Rules R>
+constexpr int square_of(int to) {
+  return R == ChessRules ? (to & SQUARE_BITS) : to;
 }
 
 // The null move's endgame safeguard: side S has a piece other than pawns and king, and
@@ -57,6 +63,7 @@ inline bool on_board(int from, int to) { return from >= 21 && from <= 98 && to >
 
 }  // namespace
 
+template <Rules R>
 int search_white(int alpha, int beta, int material) {
   // 1. Ply limit.
   if (ply > 60) return beta;
@@ -78,10 +85,11 @@ int search_white(int alpha, int beta, int material) {
 
   // 4. Repetition on the current line.
   const HashKey entry_key = hash_key;
-  key_history[ply] = hash_key;
+  const HashKey node_key = table_key<R>(ply);
+  key_history[ply] = node_key;
   in_check[ply] = 0;
-  if (repeats_on_line(ply)) {
-    tt_forget_white(hash_key.lo, hash_key.hi);
+  if (repeats_on_line(ply, node_key)) {
+    tt_forget_white(node_key.lo, node_key.hi);
     tt_forget_black(key_history[ply - 1].lo, key_history[ply - 1].hi);
     return leave(0);
   }
@@ -119,7 +127,7 @@ int search_white(int alpha, int beta, int material) {
   int hash_from = 0, hash_to = 0;
   {
     int score = 0;
-    const int bound = tt_probe_white(hash_key.lo, hash_key.hi, score, hash_from, hash_to);
+    const int bound = tt_probe_white(node_key.lo, node_key.hi, score, hash_from, hash_to);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
@@ -129,24 +137,25 @@ int search_white(int alpha, int beta, int material) {
     if (white_takes_king) return leave(10000 - 7 * ply);
     const int last = move_top;
     for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_search_move<White>(move_from[i], move_to[i]);
+      const MoveUndo u = make_search_move<White, R>(move_from[i], move_to[i]);
       ++nodes;
       int value = -32000;
-      if (repeats_on_line(ply + 1)) {
+      const HashKey child_key = table_key<R>(ply + 1);
+      if (repeats_on_line(ply + 1, child_key)) {
         value = 0;
       } else {
         const int extra = white_attacks(black_king_sq);
         ++ply;
         horizon += extra;
         int score = 0, f = 0, t = 0;
-        const int bound = tt_probe_black(hash_key.lo, hash_key.hi, score, f, t);
+        const int bound = tt_probe_black(child_key.lo, child_key.hi, score, f, t);
         --ply;
         horizon -= extra;
         if (bound == BOUND_EXACT || (bound == BOUND_LOWER && score >= beta) ||
             (bound == BOUND_UPPER && score <= alpha))
           value = score;
       }
-      unmake_move<White>(u);
+      unmake_move<White, R>(u);
       if (value >= beta) return leave(value);
     }
   }
@@ -167,8 +176,13 @@ int search_white(int alpha, int beta, int material) {
     const int r_plies = d >= 6 ? 3 : 2;
     null_done[ply] = 1;
     horizon -= r_plies;
-    const int r = d - r_plies >= 1 ? search_black(beta, beta - 1, material)
-                                   : quiesce_black(beta, beta - 1, material);
+    if constexpr (R == ChessRules) {
+      // Passing keeps the rights and leaves nothing to take en passant.
+      castling_at[ply + 1] = castling_at[ply];
+      en_passant_at[ply + 1] = 0;
+    }
+    const int r = d - r_plies >= 1 ? search_black<R>(beta, beta - 1, material)
+                                   : quiesce_black<R>(beta, beta - 1, material);
     null_done[ply] = 0;
     horizon += r_plies;
     if (r >= beta) return leave(r);
@@ -187,7 +201,7 @@ int search_white(int alpha, int beta, int material) {
       credit_history(from, to, d);
     }
     if (s >= beta) {
-      tt_store_white(hash_key.lo, hash_key.hi, from, to, alpha0, beta, s);
+      tt_store_white(node_key.lo, node_key.hi, from, to, alpha0, beta, s);
       return true;
     }
     update_pv(from, to);
@@ -204,17 +218,17 @@ int search_white(int alpha, int beta, int material) {
       !(board[hash_to] & WHITE_BIT) && white_move_check(hash_from, hash_to)) {
     if (white_takes_king) return leave(10000 - 7 * ply);
     const Piece p = board[hash_from];
-    const Piece c = board[hash_to];
-    const MoveUndo u = make_search_move<White>(hash_from, hash_to);
-    const int m = material + piece_value[c] + white_promotion_gain(p, hash_to);
+    const Piece c = captured_code<White, R>(hash_from, hash_to);
+    const MoveUndo u = make_search_move<White, R>(hash_from, hash_to);
+    const int m = material + piece_value[c] + promotion_gain<White, R>(p, hash_to);
     int s;
     if (d > 0) {
-      s = search_black(beta, alpha, m);
+      s = search_black<R>(beta, alpha, m);
       legal_so_far();
     } else {
-      s = m + 200 > alpha ? quiesce_black(beta, alpha, m) : m;
+      s = m + 200 > alpha ? quiesce_black<R>(beta, alpha, m) : m;
     }
-    unmake_move<White>(u);
+    unmake_move<White, R>(u);
     if (raise(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
 
@@ -228,26 +242,26 @@ int search_white(int alpha, int beta, int material) {
       const int f = move_from[i], t = move_to[i];
       if (f == hash_from && t == hash_to) continue;
       const Piece p = board[f];
-      const Piece c = board[t];
-      const MoveUndo u = make_search_move<White>(f, t);
-      const int m = material + piece_value[c] + white_promotion_gain(p, t);
+      const Piece c = captured_code<White, R>(f, t);
+      const MoveUndo u = make_search_move<White, R>(f, t);
+      const int m = material + piece_value[c] + promotion_gain<White, R>(p, t);
       int s;
       if (d > 0) {
-        s = search_black(beta, alpha, m);
+        s = search_black<R>(beta, alpha, m);
         legal_so_far();
       } else {
         if (m + 200 <= alpha) {
-          unmake_move<White>(u);
+          unmake_move<White, R>(u);
           break;
         }
         if (exchange_value[c] < exchange_value[p] && !(p == W_PAWN && t > 90) &&
             exchange_black(1, -1, exchange_value[c], t) < 0) {
-          unmake_move<White>(u);
+          unmake_move<White, R>(u);
           continue;
         }
-        s = quiesce_black(beta, alpha, m);
+        s = quiesce_black<R>(beta, alpha, m);
       }
-      unmake_move<White>(u);
+      unmake_move<White, R>(u);
       if (raise(f, t, s, false, true)) return leave(s);
     }
   }
@@ -266,25 +280,35 @@ int search_white(int alpha, int beta, int material) {
       for (int i = ply * PLY_BLOCK; i < move_top; ++i)
         if (move_to[i] == kt) found = true;
       if (found) {
-        const MoveUndo u = make_search_move<White>(kf, kt);
-        const int s = search_black(beta, alpha, material);
+        const MoveUndo u = make_search_move<White, R>(kf, kt);
+        const int s = search_black<R>(beta, alpha, material);
         legal_so_far();
-        unmake_move<White>(u);
+        unmake_move<White, R>(u);
         killer_f = kf;
         killer_t = kt;
         if (raise(kf, kt, s, true, false)) return leave(s);
       }
     }
 
-    // 15. The engine's castlings, king side first.
-    if (castle_rights != 0) {
+    // 15. The engine's castlings, king side first: under the engine's own rules while it has
+    // any right left in the game, under the rules of chess by the rights of this ply.
+    constexpr int ENGINE_RIGHTS = RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN;
+    const int rights = R == ChessRules ? castling_at[ply] : 0;
+    if (R == ChessRules ? (rights & ENGINE_RIGHTS) != 0 : castle_rights != 0) {
       const int codes[2] = {engine_colour == 1 ? CASTLE_WK : CASTLE_BK,
                             engine_colour == 1 ? CASTLE_WQ : CASTLE_BQ};
-      for (const int code : codes) {
+      for (int k = 0; k < 2; ++k) {
+        const int code = codes[k];
+        if (R == ChessRules && !(rights & (k == 0 ? RIGHT_ENGINE_KING : RIGHT_ENGINE_QUEEN)))
+          continue;
         if (!can_castle(code)) continue;
         make_castle(code);
         compute_hash_keys();
-        const int s = search_black(beta, alpha, material);
+        if constexpr (R == ChessRules) {
+          castling_at[ply + 1] = rights & ~ENGINE_RIGHTS;
+          en_passant_at[ply + 1] = 0;
+        }
+        const int s = search_black<R>(beta, alpha, material);
         legal_so_far();
         unmake_castle(code);
         hash_key = entry_key;
@@ -293,7 +317,7 @@ int search_white(int alpha, int beta, int material) {
           killer_to[ply] = code;
           alpha = s;
           if (s >= beta) {
-            tt_store_white(hash_key.lo, hash_key.hi, code, code, alpha0, beta, s);
+            tt_store_white(node_key.lo, node_key.hi, code, code, alpha0, beta, s);
             return leave(s);
           }
           update_pv(code, code);
@@ -316,20 +340,20 @@ int search_white(int alpha, int beta, int material) {
       if (prune && cannot_check(board[f], t, black_king_sq)) continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = history[f * 128 + t];
-      const MoveUndo u = make_search_move<White>(f, t);
+      const MoveUndo u = make_search_move<White, R>(f, t);
       int s;
       if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
           !(alpha == root_alpha && beta == root_beta)) {
         const int r_plies = h >= 1600 ? 1 : 2;
         horizon -= r_plies;
-        s = search_black(beta, alpha, material);
+        s = search_black<R>(beta, alpha, material);
         horizon += r_plies;
-        if (s > alpha) s = search_black(beta, alpha, material);
+        if (s > alpha) s = search_black<R>(beta, alpha, material);
       } else {
-        s = search_black(beta, alpha, material);
+        s = search_black<R>(beta, alpha, material);
       }
       legal_so_far();
-      unmake_move<White>(u);
+      unmake_move<White, R>(u);
       if (raise(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
     }
@@ -344,10 +368,11 @@ int search_white(int alpha, int beta, int material) {
   }
   if (no_move_yet == 1 && d > 0 && in_check[ply] == 0) return leave(0);
   if (alpha == alpha0) best_f = best_t = 0;
-  tt_store_white(hash_key.lo, hash_key.hi, best_f, best_t, alpha0, beta, alpha);
+  tt_store_white(node_key.lo, node_key.hi, best_f, best_t, alpha0, beta, alpha);
   return leave(alpha);
 }
 
+template <Rules R>
 int search_black(int beta, int alpha, int material) {
   // 1. Ply limit.
   if (ply > 60) return alpha;
@@ -368,10 +393,11 @@ int search_black(int beta, int alpha, int material) {
   if (in_check[ply - 1] == 1 && black_attacks(white_king_sq)) return leave(7 * ply - 20000);
 
   // 4. Repetition on the current line.
-  key_history[ply] = hash_key;
+  const HashKey node_key = table_key<R>(ply);
+  key_history[ply] = node_key;
   in_check[ply] = 0;
-  if (repeats_on_line(ply)) {
-    tt_forget_black(hash_key.lo, hash_key.hi);
+  if (repeats_on_line(ply, node_key)) {
+    tt_forget_black(node_key.lo, node_key.hi);
     tt_forget_white(key_history[ply - 1].lo, key_history[ply - 1].hi);
     return leave(0);
   }
@@ -405,7 +431,7 @@ int search_black(int beta, int alpha, int material) {
   int hash_from = 0, hash_to = 0;
   {
     int score = 0;
-    const int bound = tt_probe_black(hash_key.lo, hash_key.hi, score, hash_from, hash_to);
+    const int bound = tt_probe_black(node_key.lo, node_key.hi, score, hash_from, hash_to);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
@@ -415,24 +441,25 @@ int search_black(int beta, int alpha, int material) {
     if (black_takes_king) return leave(7 * ply - 20000);
     const int last = black_move_top;
     for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_search_move<Black>(move_from[i], move_to[i]);
+      const MoveUndo u = make_search_move<Black, R>(move_from[i], move_to[i]);
       ++nodes;
       int value = 32000;
-      if (repeats_on_line(ply + 1)) {
+      const HashKey child_key = table_key<R>(ply + 1);
+      if (repeats_on_line(ply + 1, child_key)) {
         value = 0;
       } else {
         const int extra = black_attacks(white_king_sq);
         ++ply;
         horizon += extra;
         int score = 0, f = 0, t = 0;
-        const int bound = tt_probe_white(hash_key.lo, hash_key.hi, score, f, t);
+        const int bound = tt_probe_white(child_key.lo, child_key.hi, score, f, t);
         --ply;
         horizon -= extra;
         if (bound == BOUND_EXACT || (bound == BOUND_UPPER && score <= alpha) ||
             (bound == BOUND_LOWER && score >= beta))
           value = score;
       }
-      unmake_move<Black>(u);
+      unmake_move<Black, R>(u);
       if (value <= alpha) return leave(value);
     }
   }
@@ -453,8 +480,13 @@ int search_black(int beta, int alpha, int material) {
     const int r_plies = d >= 6 ? 3 : 2;
     null_done[ply] = 1;
     horizon -= r_plies;
-    const int r = d - r_plies >= 1 ? search_white(alpha, alpha + 1, material)
-                                   : quiesce_white(alpha, alpha + 1, material);
+    if constexpr (R == ChessRules) {
+      // Passing keeps the rights and leaves nothing to take en passant.
+      castling_at[ply + 1] = castling_at[ply];
+      en_passant_at[ply + 1] = 0;
+    }
+    const int r = d - r_plies >= 1 ? search_white<R>(alpha, alpha + 1, material)
+                                   : quiesce_white<R>(alpha, alpha + 1, material);
     null_done[ply] = 0;
     horizon += r_plies;
     if (r <= alpha) return leave(r);
@@ -473,7 +505,7 @@ int search_black(int beta, int alpha, int material) {
       credit_history(from, to, d);
     }
     if (s <= alpha) {
-      tt_store_black(hash_key.lo, hash_key.hi, from, to, alpha0, alpha, s);
+      tt_store_black(node_key.lo, node_key.hi, from, to, alpha0, alpha, s);
       return true;
     }
     update_pv(from, to);
@@ -489,17 +521,17 @@ int search_black(int beta, int alpha, int material) {
   if (on_board(hash_from, hash_to) && black_move_check(hash_from, hash_to)) {
     if (black_takes_king) return leave(7 * ply - 20000);
     const Piece p = board[hash_from];
-    const Piece c = board[hash_to];
-    const MoveUndo u = make_search_move<Black>(hash_from, hash_to);
-    const int m = material - piece_value[c] + black_promotion_gain(p, hash_to);
+    const Piece c = captured_code<Black, R>(hash_from, hash_to);
+    const MoveUndo u = make_search_move<Black, R>(hash_from, hash_to);
+    const int m = material - piece_value[c] + promotion_gain<Black, R>(p, hash_to);
     int s;
     if (d > 0) {
-      s = search_white(alpha, beta, m);
+      s = search_white<R>(alpha, beta, m);
       legal_so_far();
     } else {
-      s = m - 200 < beta ? quiesce_white(alpha, beta, m) : m;
+      s = m - 200 < beta ? quiesce_white<R>(alpha, beta, m) : m;
     }
-    unmake_move<Black>(u);
+    unmake_move<Black, R>(u);
     if (lower(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
 
@@ -513,27 +545,28 @@ int search_black(int beta, int alpha, int material) {
       const int f = move_from[i], t = move_to[i];
       if (f == hash_from && t == hash_to) continue;
       const Piece p = board[f];
-      const Piece c = board[t];
-      const MoveUndo u = make_search_move<Black>(f, t);
-      const int m = material - piece_value[c] + black_promotion_gain(p, t);
+      const Piece c = captured_code<Black, R>(f, t);
+      const MoveUndo u = make_search_move<Black, R>(f, t);
+      const int m = material - piece_value[c] + promotion_gain<Black, R>(p, t);
       int s;
       if (d > 0) {
-        s = search_white(alpha, beta, m);
+        s = search_white<R>(alpha, beta, m);
         legal_so_far();
       } else {
         if (m - 200 >= beta) {
-          unmake_move<Black>(u);
+          unmake_move<Black, R>(u);
           break;
         }
         // Every Black capture but a promotion is put to the exchange test, whatever the
         // values of capturer and captured.
-        if (!(p == B_PAWN && t < 29) && exchange_white(-1, 1, -exchange_value[c], t) > 0) {
-          unmake_move<Black>(u);
+        if (!(p == B_PAWN && square_of<R>(t) < 29) &&
+            exchange_white(-1, 1, -exchange_value[c], square_of<R>(t)) > 0) {
+          unmake_move<Black, R>(u);
           continue;
         }
-        s = quiesce_white(alpha, beta, m);
+        s = quiesce_white<R>(alpha, beta, m);
       }
-      unmake_move<Black>(u);
+      unmake_move<Black, R>(u);
       if (lower(f, t, s, false, true)) return leave(s);
     }
   }
@@ -552,17 +585,47 @@ int search_black(int beta, int alpha, int material) {
       for (int i = ply * PLY_BLOCK; i < black_move_top; ++i)
         if (move_to[i] == kt) found = true;
       if (found) {
-        const MoveUndo u = make_search_move<Black>(kf, kt);
-        const int s = search_white(alpha, beta, material);
+        const MoveUndo u = make_search_move<Black, R>(kf, kt);
+        const int s = search_white<R>(alpha, beta, material);
         legal_so_far();
-        unmake_move<Black>(u);
+        unmake_move<Black, R>(u);
         killer_f = kf;
         killer_t = kt;
         if (lower(kf, kt, s, true, false)) return leave(s);
       }
     }
 
-    // 15. (Black never castles inside the search.)
+    // 15. Black castles only under the rules of chess, by the rights of this ply, king side
+    // first.
+    if constexpr (R == ChessRules) {
+      constexpr int OPP_RIGHTS = RIGHT_OPP_KING | RIGHT_OPP_QUEEN;
+      const int rights = castling_at[ply];
+      const HashKey entry_key = hash_key;
+      const int king_side = opponent_king_side_castle();
+      for (int k = 0; k < 2 && (rights & OPP_RIGHTS) != 0; ++k) {
+        const int code = king_side + k;
+        if (!(rights & (k == 0 ? RIGHT_OPP_KING : RIGHT_OPP_QUEEN)) || !can_opponent_castle(code))
+          continue;
+        make_opponent_castle(code);
+        compute_hash_keys();
+        castling_at[ply + 1] = rights & ~OPP_RIGHTS;
+        en_passant_at[ply + 1] = 0;
+        const int s = search_white<R>(alpha, beta, material);
+        legal_so_far();
+        unmake_opponent_castle(code);
+        hash_key = entry_key;
+        if (s < beta) {
+          beta = s;
+          if (s <= alpha) {
+            tt_store_black(node_key.lo, node_key.hi, code, code, alpha0, alpha, s);
+            return leave(s);
+          }
+          update_pv(code, code);
+          best_f = code;
+          best_t = code;
+        }
+      }
+    }
 
     // 16. Quiet moves, with futility pruning and late-move reductions.
     gen_black_quiet();
@@ -577,20 +640,20 @@ int search_black(int beta, int alpha, int material) {
       if (prune && cannot_check(board[f], t, white_king_sq)) continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = history[f * 128 + t];
-      const MoveUndo u = make_search_move<Black>(f, t);
+      const MoveUndo u = make_search_move<Black, R>(f, t);
       int s;
       if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
           !(beta == root_beta && alpha == root_alpha)) {
         const int r_plies = h >= 1600 ? 1 : 2;
         horizon -= r_plies;
-        s = search_white(alpha, beta, material);
+        s = search_white<R>(alpha, beta, material);
         horizon += r_plies;
-        if (s < beta) s = search_white(alpha, beta, material);
+        if (s < beta) s = search_white<R>(alpha, beta, material);
       } else {
-        s = search_white(alpha, beta, material);
+        s = search_white<R>(alpha, beta, material);
       }
       legal_so_far();
-      unmake_move<Black>(u);
+      unmake_move<Black, R>(u);
       if (lower(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
     }
@@ -605,8 +668,23 @@ int search_black(int beta, int alpha, int material) {
   }
   if (no_move_yet == 1 && d > 0 && in_check[ply] == 0) return leave(0);
   if (beta == alpha0) best_f = best_t = 0;
-  tt_store_black(hash_key.lo, hash_key.hi, best_f, best_t, alpha0, alpha, beta);
+  tt_store_black(node_key.lo, node_key.hi, best_f, best_t, alpha0, alpha, beta);
   return leave(beta);
+}
+
+template int search_white<EngineRules>(int, int, int);
+template int search_white<ChessRules>(int, int, int);
+template int search_black<EngineRules>(int, int, int);
+template int search_black<ChessRules>(int, int, int);
+
+int search_white(int alpha, int beta, int material) {
+  return real_rules ? search_white<ChessRules>(alpha, beta, material)
+                    : search_white<EngineRules>(alpha, beta, material);
+}
+
+int search_black(int beta, int alpha, int material) {
+  return real_rules ? search_black<ChessRules>(beta, alpha, material)
+                    : search_black<EngineRules>(beta, alpha, material);
 }
 
 }  // namespace tolvane

@@ -5,11 +5,20 @@
 // horizon before they return.
 #pragma once
 
+#include "board/side.h"
+
+// The entry points without a template argument search by the rules real_rules chooses;
+// inside the tree the routines call each other with their Rules argument.
+
 namespace tolvane {
 
 // White to move; alpha is White's own bound, beta the opponent's. A result >= beta cuts.
 int search_white(int alpha, int beta, int material);
+template <Rules R>
+int search_white(int alpha, int beta, int material);
 // Black to move; beta is Black's own bound, alpha the opponent's. A result <= alpha cuts.
+int search_black(int beta, int alpha, int material);
+template <Rules R>
 int search_black(int beta, int alpha, int material);
 
 }  // namespace tolvane

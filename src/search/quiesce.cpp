@@ -17,6 +17,7 @@
 
 namespace tolvane {
 
+template <Rules R>
 int quiesce_white(int alpha, int beta, int material) {
   // 1. Ply limit.
   if (ply > 60) return beta;
@@ -37,7 +38,8 @@ int quiesce_white(int alpha, int beta, int material) {
   // 6. Table answers; the stored move is not used.
   {
     int score = 0, f = 0, t = 0;
-    const int bound = tt_probe_white(hash_key.lo, hash_key.hi, score, f, t);
+    const HashKey key = table_key<R>(ply);
+    const int bound = tt_probe_white(key.lo, key.hi, score, f, t);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat, when the material is near enough to the window.
@@ -55,21 +57,21 @@ int quiesce_white(int alpha, int beta, int material) {
     const int i = pick_best(last);
     const int f = move_from[i], t = move_to[i];
     const Piece p = board[f];
-    const Piece c = board[t];
+    const Piece c = captured_code<White, R>(f, t);
     const bool promotes = p == W_PAWN && t > 90;
-    const MoveUndo u = make_search_move<White>(f, t);
-    const int m = material + piece_value[c] + white_promotion_gain(p, t);
+    const MoveUndo u = make_search_move<White, R>(f, t);
+    const int m = material + piece_value[c] + promotion_gain<White, R>(p, t);
     if (m + 200 <= alpha) {
-      unmake_move<White>(u);
+      unmake_move<White, R>(u);
       break;
     }
     if (exchange_value[c] < exchange_value[p] && !promotes &&
         exchange_black(1, -1, exchange_value[c], t) < 0) {
-      unmake_move<White>(u);
+      unmake_move<White, R>(u);
       continue;
     }
-    const int s = quiesce_black(beta, alpha, m);
-    unmake_move<White>(u);
+    const int s = quiesce_black<R>(beta, alpha, m);
+    unmake_move<White, R>(u);
     if (s > alpha) {
       alpha = s;
       if (s >= beta) return leave(s);
@@ -80,6 +82,7 @@ int quiesce_white(int alpha, int beta, int material) {
   return leave(alpha);
 }
 
+template <Rules R>
 int quiesce_black(int beta, int alpha, int material) {
   // 1. Ply limit.
   if (ply > 60) return alpha;
@@ -100,7 +103,8 @@ int quiesce_black(int beta, int alpha, int material) {
   // 6. Table answers.
   {
     int score = 0, f = 0, t = 0;
-    const int bound = tt_probe_black(hash_key.lo, hash_key.hi, score, f, t);
+    const HashKey key = table_key<R>(ply);
+    const int bound = tt_probe_black(key.lo, key.hi, score, f, t);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat.
@@ -118,21 +122,22 @@ int quiesce_black(int beta, int alpha, int material) {
     const int i = pick_best(last);
     const int f = move_from[i], t = move_to[i];
     const Piece p = board[f];
-    const Piece c = board[t];
-    const MoveUndo u = make_search_move<Black>(f, t);
-    const int m = material - piece_value[c] + black_promotion_gain(p, t);
+    const Piece c = captured_code<Black, R>(f, t);
+    const MoveUndo u = make_search_move<Black, R>(f, t);
+    const int m = material - piece_value[c] + promotion_gain<Black, R>(p, t);
     if (m - 200 >= beta) {
-      unmake_move<Black>(u);
+      unmake_move<Black, R>(u);
       break;
     }
     // Every Black capture but a promotion is put to the exchange test, whatever the values
     // of capturer and captured.
-    if (!(p == B_PAWN && t < 29) && exchange_white(-1, 1, -exchange_value[c], t) > 0) {
-      unmake_move<Black>(u);
+    const int ts = R == ChessRules ? (t & SQUARE_BITS) : t;
+    if (!(p == B_PAWN && ts < 29) && exchange_white(-1, 1, -exchange_value[c], ts) > 0) {
+      unmake_move<Black, R>(u);
       continue;
     }
-    const int s = quiesce_white(alpha, beta, m);
-    unmake_move<Black>(u);
+    const int s = quiesce_white<R>(alpha, beta, m);
+    unmake_move<Black, R>(u);
     if (s < beta) {
       beta = s;
       if (s <= alpha) return leave(s);
@@ -141,6 +146,21 @@ int quiesce_black(int beta, int alpha, int material) {
   }
   // 10. The best Black found, or its bound.
   return leave(beta);
+}
+
+template int quiesce_white<EngineRules>(int, int, int);
+template int quiesce_white<ChessRules>(int, int, int);
+template int quiesce_black<EngineRules>(int, int, int);
+template int quiesce_black<ChessRules>(int, int, int);
+
+int quiesce_white(int alpha, int beta, int material) {
+  return real_rules ? quiesce_white<ChessRules>(alpha, beta, material)
+                    : quiesce_white<EngineRules>(alpha, beta, material);
+}
+
+int quiesce_black(int beta, int alpha, int material) {
+  return real_rules ? quiesce_black<ChessRules>(beta, alpha, material)
+                    : quiesce_black<EngineRules>(beta, alpha, material);
 }
 
 }  // namespace tolvane

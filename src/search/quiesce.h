@@ -2,11 +2,20 @@
 // table answers and the exchange test for captures that risk a more valuable piece.
 #pragma once
 
+#include "board/side.h"
+
+// The entry points without a template argument search by the rules real_rules chooses;
+// inside the tree the routines call each other with their Rules argument.
+
 namespace tolvane {
 
 // White to move; alpha is White's own bound. A result >= beta is a cut-off.
 int quiesce_white(int alpha, int beta, int material);
+template <Rules R>
+int quiesce_white(int alpha, int beta, int material);
 // Black to move; beta is Black's own bound. A result <= alpha is a cut-off.
+int quiesce_black(int beta, int alpha, int material);
+template <Rules R>
 int quiesce_black(int beta, int alpha, int material);
 
 }  // namespace tolvane

@@ -33,25 +33,36 @@ struct RootMove {
   HashKey saved_key;
 };
 
+template <Rules R>
 RootMove play_root_move(int slot) {
   RootMove r{move_from[slot], move_to[slot], EMPTY, {}, hash_key};
   if (r.from > 128) {
     make_castle(r.from);
     compute_hash_keys();
+    if constexpr (R == ChessRules) {
+      castling_at[2] = castling_at[1] & ~(RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN);
+      en_passant_at[2] = 0;
+    }
   } else {
-    r.captured = board[r.to];
-    r.undo = make_search_move<White>(r.from, r.to);
+    r.captured = captured_code<White, R>(r.from, r.to);
+    r.undo = make_search_move<White, R>(r.from, r.to);
   }
   return r;
 }
 
+template <Rules R>
 void take_back_root_move(const RootMove& r) {
   if (r.from > 128) {
     unmake_castle(r.from);
     hash_key = r.saved_key;
   } else {
-    unmake_move<White>(r.undo);
+    unmake_move<White, R>(r.undo);
   }
+}
+
+// True for a root move whose history credit is kept: a quiet move to a plain square.
+inline bool credited(const RootMove& r) {
+  return r.captured == EMPTY && r.from <= 128 && r.to < 128;
 }
 
 // The last root slot, handed over by the driver in move_top.
@@ -98,7 +109,13 @@ void best_move_to(int first, int last) {
 // The root search over slots first..last with the window (alpha, beta); the best move ends
 // in slot `first`. Only the search of the whole list (learn) records its result for the
 // learning table.
+template <Rules R>
 int search_root_slots(int first, int alpha, int beta, bool learn);
+// The root search by the rules real_rules chooses.
+int search_root_slots(int first, int alpha, int beta, bool learn) {
+  return real_rules ? search_root_slots<ChessRules>(first, alpha, beta, learn)
+                    : search_root_slots<EngineRules>(first, alpha, beta, learn);
+}
 
 }  // namespace
 
@@ -148,7 +165,8 @@ void sort_moves(int lo, int hi) {
 
 void best_move_first(int last) { best_move_to(ROOT_FIRST, last); }
 
-int root_first_pass(int best) {
+template <Rules R>
+int root_first_pass_by(int best) {
   const int last = root_last();
   // 1. Check at the root: a position in check is never stalemate.
   ply = 1;
@@ -160,7 +178,7 @@ int root_first_pass(int best) {
   }
   // 2. Every root move scored statically.
   for (int i = ROOT_FIRST; i <= last; ++i) {
-    const RootMove r = play_root_move(i);
+    const RootMove r = play_root_move<R>(i);
     int s = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + piece_value[r.captured];
     if (no_move_yet == 1 && !black_attacks(white_king_sq)) no_move_yet = 0;
     if (search_stop != 0) {
@@ -169,10 +187,10 @@ int root_first_pass(int best) {
       best = s;
       killer_from[1] = r.from;
       killer_to[1] = r.to;
-      if (r.captured == EMPTY && r.from <= 128) credit_history(r.from, r.to, 1);
+      if (credited(r)) credit_history(r.from, r.to, 1);
       update_pv(r.from, r.to);
     }
-    take_back_root_move(r);
+    take_back_root_move<R>(r);
     move_score[i] = s;
     if (search_stop != 0) break;
   }
@@ -185,14 +203,19 @@ int root_first_pass(int best) {
   return result;
 }
 
+int root_first_pass(int best) {
+  return real_rules ? root_first_pass_by<ChessRules>(best) : root_first_pass_by<EngineRules>(best);
+}
+
 int root_search(int alpha, int beta) { return search_root_slots(ROOT_FIRST, alpha, beta, true); }
 
 namespace {
 
+template <Rules R>
 int search_root_slots(int first, int alpha, int beta, bool learn) {
   const int last = root_last();
   // 1. The root opens the line of positions and sets the root window.
-  key_history[1] = hash_key;
+  key_history[1] = table_key<R>(1);
   ply = 1;
   root_alpha = alpha;
   root_beta = beta;
@@ -211,11 +234,11 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     if (horizon > 7) std::fflush(stdout);
     // 2.3 Play the move; a promotion adds its gain.
     int m = root_material[i];
-    const RootMove r = play_root_move(i);
-    if (r.from <= 128) m += white_promotion_gain(r.undo.moved, r.to);
+    const RootMove r = play_root_move<R>(i);
+    if (r.from <= 128) m += promotion_gain<White, R>(r.undo.moved, r.to);
     const long long before = nodes;
     // 2.4 A position of the game met again is a draw.
-    int s = count_repetitions() > 0 ? 0 : search_black(beta, alpha, m + piece_value[r.captured]);
+    int s = count_repetitions() > 0 ? 0 : search_black<R>(beta, alpha, m + piece_value[r.captured]);
     // 2.5 Subtree size: the ordering key of the next iteration.
     move_score[i] = subtree_key(nodes - before);
     // 2.6 A legal move was found.
@@ -223,13 +246,13 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     // 2.7 A stopped subtree never changes the root.
     if (search_stop != 0) s = alpha;
     // 2.8 Take the move back.
-    take_back_root_move(r);
+    take_back_root_move<R>(r);
     // 2.9 A new best move: killer of the root, history credit, the line.
     if (s > alpha) {
       alpha = s;
       killer_from[1] = r.from;
       killer_to[1] = r.to;
-      if (r.captured == EMPTY && r.from <= 128) credit_history(r.from, r.to, horizon - 1);
+      if (credited(r)) credit_history(r.from, r.to, horizon - 1);
       update_pv(r.from, r.to);
     } else if (fail_high == 0 && i == first) {
       // 2.10 The first move fell below the window: widen downward and search it again.

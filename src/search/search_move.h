@@ -11,10 +11,16 @@
 
 namespace tolvane {
 
-template <Side S>
-inline MoveUndo make_search_move(Square from, Square to) {
-  const MoveUndo u = make_move<S>(from, to);
-  prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(hash_key.lo);
+template <Side S, Rules R = EngineRules>
+inline MoveUndo make_search_move(Square from, int to) {
+  const MoveUndo u = make_move<S, R>(from, to);
+  if constexpr (R == ChessRules) {
+    HashKey k = hash_key;
+    k ^= rules_key(castling_at[ply + 1], en_passant_at[ply + 1]);
+    prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(k.lo);
+  } else {
+    prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(hash_key.lo);
+  }
   __builtin_prefetch(&thread_eval_cache_key[hash_key.lo & TABLE_MASK]);
   __builtin_prefetch(&thread_eval_cache_score[hash_key.lo & TABLE_MASK]);
   return u;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/side.h"
 #include "core/state.h"
 #include "hash/keys.h"
 
@@ -19,6 +20,20 @@ inline thread_local int root_alpha;  // root window in force: lower edge
 inline thread_local int root_beta;   // root window in force: upper edge
 inline thread_local int
     root_material[MOVE_STACK_SIZE];  // per root slot: material balance before the move
+
+// The key of the current ply's position as the table and the line's repetitions see it: the
+// pieces' key, and under the rules of chess also the castling rights and the square to take
+// en passant onto.
+template <Rules R>
+inline HashKey table_key(int at) {
+  if constexpr (R == ChessRules) {
+    HashKey k = hash_key;
+    k ^= rules_key(castling_at[at], en_passant_at[at]);
+    return k;
+  } else {
+    return hash_key;
+  }
+}
 
 // Deepest iteration the thinking driver completes, counted as printed (horizon - 1).
 constexpr int MAX_SEARCH_DEPTH = 49;

@@ -57,17 +57,18 @@ void take_line_move() {
 }
 
 // Marks the root moves that leave the White king capturable and fills root_material.
+template <Rules R>
 void mark_illegal_root_moves(int last, int material) {
   for (int i = ROOT_FIRST; i <= last; ++i) {
     const int from = move_from[i], to = move_to[i];
-    const MoveUndo u = make_search_move<White>(from, to);
+    const MoveUndo u = make_search_move<White, R>(from, to);
     root_material[i] = material;
     if (u.moved == W_KING) {
       const int gap = std::abs(to - black_king_sq);
       if (gap == 1 || gap == 9 || gap == 10 || gap == 11) move_score[i] = ILLEGAL;
     }
     if (black_attacks(white_king_sq)) move_score[i] = ILLEGAL;
-    unmake_move<White>(u);
+    unmake_move<White, R>(u);
   }
 }
 
@@ -109,7 +110,11 @@ int prepare_root(int material) {
   horizon = 1;
   int last = move_top;
   // 6-8. Only legal moves, castlings appended, in order of their scores.
-  mark_illegal_root_moves(last, material);
+  if (real_rules) {
+    mark_illegal_root_moves<ChessRules>(last, material);
+  } else {
+    mark_illegal_root_moves<EngineRules>(last, material);
+  }
   if (castle_rights != 0) last = append_castlings(last, material);
   sort_moves(ROOT_FIRST, last);
   for (int i = ROOT_FIRST; i <= last; ++i) {

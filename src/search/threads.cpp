@@ -35,7 +35,8 @@ struct RootCopy {
   long white_length, black_length;  // entries before each terminator
   Square white_king_sq, black_king_sq;
   HashKey hash_key, pawn_key;
-  int last;  // last root slot
+  int castling, en_passant;  // the root's rights and en passant square (rules of chess)
+  int last;                  // last root slot
   int move_from[PLY_BLOCK * 2], move_to[PLY_BLOCK * 2], move_score[PLY_BLOCK * 2];
   int root_material[PLY_BLOCK * 2];
   int history[HISTORY_ROWS * 128];
@@ -76,6 +77,8 @@ void take_root_copy() {
   black_king_sq = c.black_king_sq;
   hash_key = c.hash_key;
   pawn_key = c.pawn_key;
+  castling_at[1] = c.castling;
+  en_passant_at[1] = c.en_passant;
   for (int i = ROOT_FIRST; i <= c.last; ++i) {
     move_from[i] = c.move_from[i];
     move_to[i] = c.move_to[i];
@@ -98,6 +101,8 @@ void make_root_copy(int last) {
   c.black_king_sq = black_king_sq;
   c.hash_key = hash_key;
   c.pawn_key = pawn_key;
+  c.castling = castling_at[1];
+  c.en_passant = en_passant_at[1];
   c.last = last;
   for (int i = ROOT_FIRST; i <= last; ++i) {
     c.move_from[i] = move_from[i];

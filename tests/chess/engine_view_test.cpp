@@ -95,23 +95,30 @@ TEST(EngineView, MovesBothWays) {
     EXPECT_EQ(internal.from, c.internal.from) << c.real;
     EXPECT_EQ(internal.to, c.internal.to) << c.real;
     EXPECT_EQ(internal.promotion, c.internal.promotion) << c.real;
-    // Back again; the engine's promotions are always to a queen.
-    if (m.kind == PROMOTION && m.promotion != QUEEN) continue;
+    // Back again; a knight promotion is the to-square with its mark, as the search under the
+    // rules of chess writes it.
+    const int to = internal.to + (m.kind == PROMOTION && m.promotion == KNIGHT ? UNDER_KNIGHT : 0);
     Move back;
-    ASSERT_TRUE(real_move(pos, internal.from, internal.to, c.engine, back)) << c.real;
+    ASSERT_TRUE(real_move(pos, internal.from, to, c.engine, back)) << c.real;
     EXPECT_EQ(back, m) << c.real;
   }
 
-  // No internal move stands for en passant; an internal move that is not legal has no
-  // real move.
+  // En passant is the pawn's two squares; an internal move that is not legal, or a mark of a
+  // promotion on a move that is none, has no real move.
   Position pos;
   ASSERT_EQ(read_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", pos), "");
   Move ep;
   ASSERT_EQ(read_move(pos, "e5d6", ep), "");
-  InternalMove untouched{7, 7, EMPTY};
-  EXPECT_FALSE(internal_move(pos, ep, WHITE, untouched));
-  EXPECT_EQ(untouched.from, 7);
+  InternalMove internal;
+  ASSERT_TRUE(internal_move(pos, ep, WHITE, internal));
+  EXPECT_EQ(internal.from, 65);
+  EXPECT_EQ(internal.to, 74);
+  Move back;
+  ASSERT_TRUE(real_move(pos, 65, 74, WHITE, back));
+  EXPECT_EQ(back, ep);
   Move none{1, 2, NO_TYPE, NORMAL};
+  EXPECT_FALSE(real_move(pos, 65, 74 + UNDER_ROOK, WHITE, none));
+  EXPECT_FALSE(real_move(pos, 65, 74 + 256, WHITE, none));
   EXPECT_FALSE(real_move(pos, 25, 45, WHITE, none));                // e1e3
   EXPECT_FALSE(real_move(pos, CASTLE_WK, CASTLE_WK, WHITE, none));  // no right
   EXPECT_FALSE(real_move(pos, 0, 0, WHITE, none));

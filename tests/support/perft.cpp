@@ -15,7 +15,7 @@ namespace {
 
 // Sequences of `depth` >= 1 plies with side S to move at the current ply. When `out` is
 // given, the root's per-move counts are recorded there.
-template <Side S>
+template <Side S, Rules R>
 std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
   using T = SideTraits<S>;
   constexpr Side O = T::other;
@@ -30,12 +30,12 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
   for (int i = first; i <= last; ++i) {
     const int from = move_from[i];
     const int to = move_to[i];
-    const MoveUndo undo = make_move<S>(from, to);
+    const MoveUndo undo = make_move<S, R>(from, to);
     if (!attacks<O>(T::king_sq())) {
       std::uint64_t n = 1;
       if (depth > 1) {
         ++ply;
-        n = count<O>(depth - 1, nullptr, 0, nullptr);
+        n = count<O, R>(depth - 1, nullptr, 0, nullptr);
         --ply;
       }
       total += n;
@@ -44,7 +44,7 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
         ++*recorded;
       }
     }
-    unmake_move<S>(undo);
+    unmake_move<S, R>(undo);
   }
   if constexpr (S == White) {
     // The engine's castlings of its colour, king side first, as far as the root's rights
@@ -53,16 +53,19 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
     const int king_side = engine_colour == 1 ? CASTLE_WK : CASTLE_BK;
     for (int code : {king_side, king_side + 1}) {
       const int right = code == king_side ? 1 : 2;
-      if (!(castle_rights & right) || !can_castle(code)) continue;
+      const int rights = R == ChessRules ? castling_at[ply] : castle_rights;
+      if (!(rights & right) || !can_castle(code)) continue;
       const HashKey key = hash_key;
       const HashKey pawns = pawn_key;
       make_castle(code);
       compute_hash_keys();
+      castling_at[ply + 1] = rights & ~(RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN);
+      en_passant_at[ply + 1] = 0;
       if (!attacks<Black>(white_king_sq)) {
         std::uint64_t n = 1;
         if (depth > 1) {
           ++ply;
-          n = count<Black>(depth - 1, nullptr, 0, nullptr);
+          n = count<Black, R>(depth - 1, nullptr, 0, nullptr);
           --ply;
         }
         total += n;
@@ -75,28 +78,63 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
       hash_key = key;
       pawn_key = pawns;
     }
+  } else if constexpr (R == ChessRules) {
+    // The opponent's castlings by the rights of this ply.
+    const int rights = castling_at[ply];
+    const int king_side = opponent_king_side_castle();
+    for (int code : {king_side, king_side + 1}) {
+      const int right = code == king_side ? RIGHT_OPP_KING : RIGHT_OPP_QUEEN;
+      if (!(rights & right) || !can_opponent_castle(code)) continue;
+      const HashKey key = hash_key;
+      const HashKey pawns = pawn_key;
+      make_opponent_castle(code);
+      compute_hash_keys();
+      castling_at[ply + 1] = rights & ~(RIGHT_OPP_KING | RIGHT_OPP_QUEEN);
+      en_passant_at[ply + 1] = 0;
+      std::uint64_t n = 1;
+      if (depth > 1) {
+        ++ply;
+        n = count<White, R>(depth - 1, nullptr, 0, nullptr);
+        --ply;
+      }
+      total += n;
+      if (out != nullptr) {
+        if (*recorded < room) out[*recorded] = {code, code, n};
+        ++*recorded;
+      }
+      unmake_opponent_castle(code);
+      hash_key = key;
+      pawn_key = pawns;
+    }
   }
   return total;
 }
 
-std::uint64_t run(int depth, Side first, PerftMove* out, int room, int* recorded) {
+std::uint64_t run(int depth, Side first, Rules rules, PerftMove* out, int room, int* recorded) {
   *recorded = 0;
   if (depth <= 0) return 1;
   ply = 1;
-  return first == White ? count<White>(depth, out, room, recorded)
-                        : count<Black>(depth, out, room, recorded);
+  if (rules == EngineRules)
+    return first == White ? count<White, EngineRules>(depth, out, room, recorded)
+                          : count<Black, EngineRules>(depth, out, room, recorded);
+  const int saved = real_rules;
+  real_rules = 1;
+  const std::uint64_t n = first == White ? count<White, ChessRules>(depth, out, room, recorded)
+                                         : count<Black, ChessRules>(depth, out, room, recorded);
+  real_rules = saved;
+  return n;
 }
 
 }  // namespace
 
-std::uint64_t perft(int depth, Side first) {
+std::uint64_t perft(int depth, Side first, Rules rules) {
   int recorded;
-  return run(depth, first, nullptr, 0, &recorded);
+  return run(depth, first, rules, nullptr, 0, &recorded);
 }
 
-int perft_divide(int depth, Side first, PerftMove* out, int room) {
+int perft_divide(int depth, Side first, PerftMove* out, int room, Rules rules) {
   int recorded;
-  run(depth, first, out, room, &recorded);
+  run(depth, first, rules, out, room, &recorded);
   return recorded;
 }
 
