@@ -112,15 +112,23 @@ void report_to_console() {
   print_thinking_line();
 }
 
+int mate_wanted = 0;  // go mate N: the search ends once it has found a mate in N or fewer
+
 // The thinking driver's report of an iteration, handed to the protocol's printer: the line
-// of row 1, or each of the iteration's lines.
+// of row 1, or each of the iteration's lines. A mate searched for ends the deepening here.
 void report_to_protocol() {
   note_iteration();
+  if (mate_wanted > 0) {
+    const int moves = mate_in_moves(root_score);
+    if (moves > 0 && moves <= mate_wanted) depth_limit = horizon - 1;
+  }
   ThinkingReport r;
   r.depth = horizon - 1;
   r.time_ms = read_clock_ms() - search_start_ms;
   r.nodes = nodes + helper_nodes();
   r.elapsed = elapsed;
+  r.seldepth = deepest_ply - 1 > r.depth ? deepest_ply - 1 : r.depth;
+  r.hashfull = tt_hashfull();
   if (multi_pv == 1) {
     r.score = root_score;
     r.mate = mate_in_moves(root_score);
@@ -136,6 +144,14 @@ void report_to_protocol() {
     r.line_length = line_moves(line.from, line.to, r.line, REPORT_LINE_MAX);
     protocol.thinking(r);
   }
+}
+
+// The root search's hook: the move about to be searched, for the protocol, once the search
+// has run long enough for a front end to want it.
+void current_root_move(int number, int from, int to) {
+  if (read_clock_ms() - search_start_ms < CURRENT_MOVE_AFTER_MS) return;
+  chess::Move m;
+  if (real_move(searched->position(), from, to, m)) protocol.current_move(horizon - 1, m, number);
 }
 
 // The root moves asked for by the search in progress (empty: all of them).
@@ -479,7 +495,11 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   search_start_ms = read_clock_ms();
   searched = &game;
   const bool endless = limits.infinite || (limits.time_ms < 0 && limits.move_time_ms <= 0 &&
-                                           limits.depth <= 0 && limits.nodes <= 0);
+                                           limits.depth <= 0 && limits.nodes <= 0 &&
+                                           limits.mate <= 0);
+  // A mate search without a clock runs as on the opponent's time (no time rule, no book, no
+  // single move played at once) until it finds the mate.
+  const bool mate_only = limits.mate > 0 && limits.time_ms < 0 && limits.move_time_ms <= 0;
   released = !limits.ponder && !endless;
   waiting_ponder = limits.ponder;
   input_held = false;
@@ -515,10 +535,14 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
       limits.depth > 0 && limits.depth < MAX_SEARCH_DEPTH ? limits.depth : MAX_SEARCH_DEPTH;
   node_limit = limits.nodes > 0 ? limits.nodes : 0;
   // 3b. A strength level: its node budget and deepest iteration, except in an analysis.
-  const LevelPlan level = strength_limited && !endless ? level_plan(strength_elo) : LevelPlan{};
+  const LevelPlan level =
+      strength_limited && !endless && !mate_only ? level_plan(strength_elo) : LevelPlan{};
   if (level.nodes > 0 && (node_limit == 0 || level.nodes < node_limit)) node_limit = level.nodes;
   if (level.depth > 0 && level.depth < depth_limit) depth_limit = level.depth;
-  pondering = limits.ponder || endless ? 1 : 0;
+  pondering = limits.ponder || endless || mate_only ? 1 : 0;
+  mate_wanted = limits.mate > 0 ? limits.mate : 0;
+  deepest_ply = 0;
+  tt_new_age();
   predicting = 0;
   pv_from[1][0] = 0;  // no line of an earlier search is taken for this one's
 
@@ -534,6 +558,7 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   if (!wanted_root_moves.empty()) restrict_root = keep_wanted_root_moves;
   report_iteration = protocol.thinking != nullptr ? report_to_protocol : report_to_console;
   noted = false;
+  if (protocol.current_move != nullptr) report_root_move = current_root_move;
   report_depth_limit = no_message;
   in_think = true;
   last_input_look = 0;
@@ -544,6 +569,8 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   report_depth_limit = saved_limit_message;
   restrict_root = saved_restrict;
   keep_deepening = saved_deepening;
+  report_root_move = nullptr;
+  mate_wanted = 0;
   rules_on = false;
   pondering = 0;
   depth_limit = MAX_SEARCH_DEPTH;
@@ -562,6 +589,7 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   // 6. The move and the expected reply as real moves. The engine's move rules leave out en
   // passant: where it found no move, the answer is the first legal one.
   answer.has_move = real_move(pos, best_from, best_to, answer.best);
+  answer.from_book = answer.has_move && played_book_move;
   if (!answer.has_move) {
     answer.best = chess::legal_moves(pos)[0];
     answer.has_move = true;

@@ -39,6 +39,7 @@ struct SearchLimits {
   long long move_time_ms = 0;  // a fixed time for this move; 0 = none
   int depth = 0;               // deepest iteration (1 = the first); 0 = no limit
   long long nodes = 0;         // stop after this many nodes (of all threads); 0 = no limit
+  int mate = 0;                // until a mate in this many moves is found; 0 = none
   bool infinite = false;       // until stop_search(), whatever else is given
   bool ponder = false;         // on the opponent's time: until stop_search() or ponder_hit(),
                                // then on the clock above
@@ -52,6 +53,7 @@ struct SearchAnswer {
   chess::Move best;         // the move to play
   bool has_ponder = false;  // an expected reply is known
   chess::Move ponder;       // the reply expected after best
+  bool from_book = false;   // best is a book move, played without a search
 };
 
 constexpr int REPORT_LINE_MAX = 64;
@@ -67,6 +69,8 @@ struct ThinkingReport {
   chess::Move line[REPORT_LINE_MAX];  // the principal line as far as it is legal
   int line_length = 0;
   int multipv = 0;  // 0 with a single line; else the line's rank, 1 for the best
+  int seldepth = 0;  // deepest ply reached from the root, quiescence included
+  int hashfull = 0;  // the table's slots of this search's age, per thousand
   // A search of a position whose side to move has no legal move reports once, at depth 0 with
   // no line and no nodes: NO_MOVE_MATED with the score MATED_NOW_SCORE, or NO_MOVE_STALEMATE
   // with 0. NO_MOVE_NONE for every report of a search.
@@ -84,7 +88,11 @@ constexpr int MATED_NOW_SCORE = 7 * 2 - 20000;
 struct SearchProtocol {
   void (*thinking)(const ThinkingReport&) = nullptr;
   void (*input)() = nullptr;
+  // Called before each root move is searched once the search has run CURRENT_MOVE_AFTER_MS:
+  // the iteration, the move and its number in the root list (nullptr: nothing).
+  void (*current_move)(int depth, const chess::Move& move, int number) = nullptr;
 };
+constexpr long long CURRENT_MOVE_AFTER_MS = 1000;
 void set_search_protocol(const SearchProtocol& protocol);
 
 // The named book ("tolvbook.w" / "tolvbook.b") is played from while in book.

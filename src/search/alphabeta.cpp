@@ -72,6 +72,7 @@ int search_white(int alpha, int beta, int material) {
   white_takes_king = 0;
   black_takes_king = 0;
   ++ply;
+  if (ply > deepest_ply) deepest_ply = ply;
   pv_from[ply][0] = 0;
   int ext = 0;
   auto leave = [&](int v) {
@@ -381,6 +382,7 @@ int search_black(int beta, int alpha, int material) {
   white_takes_king = 0;
   black_takes_king = 0;
   ++ply;
+  if (ply > deepest_ply) deepest_ply = ply;
   pv_from[ply][0] = 0;
   int ext = 0;
   auto leave = [&](int v) {

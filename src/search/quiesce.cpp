@@ -23,6 +23,7 @@ int quiesce_white(int alpha, int beta, int material) {
   if (ply > 60) return beta;
   // 2. Enter.
   ++ply;
+  if (ply > deepest_ply) deepest_ply = ply;
   pv_from[ply][0] = 0;
   auto leave = [](int v) {
     --ply;
@@ -88,6 +89,7 @@ int quiesce_black(int beta, int alpha, int material) {
   if (ply > 60) return alpha;
   // 2. Enter.
   ++ply;
+  if (ply > deepest_ply) deepest_ply = ply;
   pv_from[ply][0] = 0;
   auto leave = [](int v) {
     --ply;

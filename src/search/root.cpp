@@ -233,6 +233,7 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     // 2.2 Long searches show their output at once.
     if (horizon > 7) std::fflush(stdout);
     // 2.3 Play the move; a promotion adds its gain.
+    if (report_root_move != nullptr) report_root_move(i - ROOT_FIRST + 1, move_from[i], move_to[i]);
     int m = root_material[i];
     const RootMove r = play_root_move<R>(i);
     if (r.from <= 128) m += promotion_gain<White, R>(r.undo.moved, r.to);

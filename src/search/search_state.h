@@ -39,6 +39,10 @@ inline HashKey table_key(int at) {
 constexpr int MAX_SEARCH_DEPTH = 49;
 inline int depth_limit = MAX_SEARCH_DEPTH;  // lowered by tests, tools and protocols' searches
 
+// The deepest ply a node of the search has been entered at (the root is ply 1), quiescence
+// included; the game's thread's is reported as the selective depth.
+inline thread_local int deepest_ply = 0;
+
 // The lines each iteration finds (best, then best of the rest, ...), 1 to MULTI_PV_MAX; a
 // protocol sets it between searches.
 constexpr int MULTI_PV_MAX = 256;

@@ -128,6 +128,7 @@ int prepare_root(int material) {
 
 void think() {
   // 1. A fresh search: no stop, no nodes, the clock started.
+  played_book_move = false;
   search_stop = 0;
   nodes = 0;
   clock_mark = read_clock_ms();
@@ -153,7 +154,10 @@ void think() {
   // 11. In book, a book move that is legal here is played without a search.
   if (pondering == 0 && book_tries != 0 && book_move() != 0) {
     time_left = time_left + level_increment - 0.2;
-    if (is_root_move(last, best_from, best_to)) return;
+    if (is_root_move(last, best_from, best_to)) {
+      played_book_move = true;
+      return;
+    }
   }
 
   // 12. Iterative deepening; with more than one search thread the helpers search the same

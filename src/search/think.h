@@ -8,6 +8,9 @@ namespace tolvane {
 
 void think();
 
+// True when the last think() played a book move without a search.
+inline bool played_book_move = false;
+
 // What the thinking driver prints, through routines a protocol may replace for its searches:
 // after each completed iteration, and when a search on the opponent's time reaches the
 // deepest iteration. The defaults print the console's lines.

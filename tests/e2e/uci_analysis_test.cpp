@@ -9,6 +9,7 @@
 
 #include "chess/fen.h"
 #include "chess/game.h"
+#include "chess/movegen.h"
 #include "support/run_program.h"
 
 namespace tolvane {
@@ -281,6 +282,119 @@ TEST(UciAnalysis, ScriptedAnalyseWithThreeLines) {
   EXPECT_NE(lines[0].pv[0], lines[1].pv[0]);
   EXPECT_NE(lines[1].pv[0], lines[2].pv[0]);
   EXPECT_NE(lines[0].pv[0], lines[2].pv[0]);
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+}
+
+
+// go mate 2 on a mate in two ends by itself once it has found it, with a line that mates;
+// where there is no mate it searches until stop.
+TEST(UciAnalysis, GoMateSearchesUntilTheMateIsFound) {
+  const std::string fen = "7k/8/8/8/8/8/R7/1R4K1 w - - 0 1";  // 1. Rb7 Kg8 2. Ra8#
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("position fen " + fen);
+  size_t from = e.lines().size();
+  e.send("go mate 2");
+  SearchOutput out = read_search(e, from);
+  ASSERT_FALSE(out.lines.empty());
+  const Info& last = out.lines.back();
+  EXPECT_TRUE(last.mate);
+  EXPECT_EQ(last.score, 2);
+  EXPECT_EQ(words(out.bestmove)[1], last.pv[0]);
+  chess::Game game;
+  ASSERT_EQ(game.set_position(fen), "");
+  ASSERT_GE(last.pv.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) ASSERT_EQ(game.play_text(last.pv[i]), "") << last.pv[i];
+  EXPECT_EQ(game.result().outcome, chess::Outcome::WHITE_WINS);
+
+  e.send("position startpos");
+  from = e.lines().size();
+  e.send("go mate 2");
+  EXPECT_TRUE(e.expect("bestmove .*", 0.5).empty());
+  e.send("stop");
+  EXPECT_FALSE(read_search(e, from).bestmove.empty());
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+}
+
+// A long search: seldepth is never below the depth and passes it, hashfull rises, and after
+// the first second each root move is announced (currmove, a legal move, and its number in
+// the root list), never before.
+TEST(UciAnalysis, InfoFiguresOfALongSearch) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  chess::Game game;
+  ASSERT_EQ(game.set_position(MIDDLEGAME), "");
+  const int legal = static_cast<int>(chess::legal_moves(game.position()).size());
+  e.send(std::string("position fen ") + MIDDLEGAME);
+  const size_t from = e.lines().size();
+  e.send("go infinite");
+  e.expect("info depth .* time [2-9][0-9][0-9][0-9] .*", WAIT);
+  e.send("stop");
+  const SearchOutput out = read_search(e, from);
+  ASSERT_GE(out.lines.size(), 5u);
+  bool selective = false;
+  for (const Info& info : out.lines) {
+    EXPECT_GE(info.seldepth, info.depth);
+    selective |= info.seldepth > info.depth;
+    EXPECT_GE(info.hashfull, 0);
+    EXPECT_LE(info.hashfull, 1000);
+  }
+  EXPECT_TRUE(selective);
+  EXPECT_LT(out.lines.front().hashfull, 50);
+  EXPECT_GT(out.lines.back().hashfull, out.lines.front().hashfull + 100);
+  size_t last_early = 0, first_current = 0, current = 0;
+  for (size_t i = from; i < e.lines().size(); ++i) {
+    const std::string& line = e.lines()[i];
+    if (line.find(" currmove ") != std::string::npos) {
+      const Info info = parse_info(line);
+      chess::Game copy = game;
+      EXPECT_EQ(copy.play_text(info.currmove), "") << line;
+      EXPECT_GE(info.currmovenumber, 1);
+      EXPECT_LE(info.currmovenumber, legal);
+      if (current++ == 0) first_current = i;
+    } else if (line.find(" pv ") != std::string::npos && parse_info(line).time < 1000) {
+      last_early = i;
+    }
+  }
+  EXPECT_GT(current, 0u);
+  EXPECT_GT(first_current, last_early);
+  e.send("quit");
+  EXPECT_EQ(e.finish(WAIT), 0);
+}
+
+// Move Overhead comes off the engine's clock before the time rules see it (debug shows the
+// clock taken), never below zero; values outside 0 to 5000 are refused.
+TEST(UciAnalysis, MoveOverheadComesOffTheClock) {
+  Conversation e(TOLVANE_BIN);
+  handshake(e);
+  e.send("debug on");
+  e.send("position startpos");
+  struct Case {
+    const char* overhead;
+    const char* go;
+    const char* time;  // the clock the search is given
+  } cases[] = {
+      {nullptr, "go wtime 1000 btime 1000", "990"},
+      {"300", "go wtime 1000 btime 1000", "700"},
+      {"0", "go wtime 1000 btime 5", "1000"},
+      {"5000", "go wtime 1000 btime 1000", "0"},
+  };
+  for (const Case& c : cases) {
+    if (c.overhead != nullptr) e.send(std::string("setoption name Move Overhead value ") + c.overhead);
+    e.send(c.go);
+    EXPECT_FALSE(e.expect(std::string("info string go: time ") + c.time + " .*", WAIT).empty())
+        << c.go;
+    EXPECT_FALSE(e.expect("bestmove .*", WAIT).empty());
+  }
+  for (const char* value : {"5001", "-1", "x"}) {
+    e.send(std::string("setoption name move overhead value ") + value);
+    EXPECT_FALSE(e.expect(std::string("info string option move overhead: value ") + value +
+                              " refused",
+                          WAIT)
+                     .empty());
+  }
   e.send("quit");
   EXPECT_EQ(e.finish(WAIT), 0);
 }

@@ -26,7 +26,7 @@ using testing::Conversation;
 constexpr double WAIT = 60;  // seconds: generous, for the sanitizer build on a loaded machine
 
 const std::regex INFO_LINE(
-    R"(info depth \d+ score (cp -?\d+|mate -?\d+) time \d+ nodes \d+ nps \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+)");
+    R"(info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+) time \d+ nodes \d+ nps \d+ hashfull \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+)");
 const std::regex UCI_LINE(
     R"((id (name|author) .+|option name .+|uciok|readyok|info .+|bestmove ([a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?|0000)))");
 
@@ -165,6 +165,7 @@ TEST(UciSession, HandshakeComesFirstAndNamesEngineAndOptions) {
                 "option name MultiPV type spin default 1 min 1 max 256",
                 "option name UCI_LimitStrength type check default false",
                 "option name UCI_Elo type spin default 2400 min 1350 max 2400",
+                "option name Move Overhead type spin default 10 min 0 max 5000",
             }));
   e.send("isready");
   EXPECT_FALSE(e.expect("readyok", WAIT).empty());
@@ -740,6 +741,11 @@ TEST(UciSession, OwnBookPlaysTheNamedBook) {
     for (size_t i = before; i < e.lines().size(); ++i)
       searched |= e.lines()[i].rfind("info depth", 0) == 0;
     EXPECT_EQ(searched, !own_book) << answer;
+    // A book move is named before the answer.
+    EXPECT_EQ(e.lines().size() >= 2 && e.lines()[e.lines().size() - 2] ==
+                                           "info string book move " + words(answer)[1],
+              own_book)
+        << answer;
   }
 }
 

@@ -28,14 +28,24 @@ TEST(UciOutput, InfoAndBestmoveLines) {
   chess::make_move(pos, r.line[0]);
   ASSERT_EQ(chess::read_move(pos, "e7e5", r.line[1]), "");
   r.line_length = 2;
+  r.seldepth = 15;
+  r.hashfull = 48;
   char text[INFO_LINE_SIZE];
   uci_info_line(r, text);
-  EXPECT_STREQ(text, "info depth 7 score cp -200 time 250 nodes 100000 nps 400000 pv e2e4 e7e5");
+  EXPECT_STREQ(text,
+               "info depth 7 seldepth 15 score cp -200 time 250 nodes 100000 nps 400000 hashfull 48 "
+               "pv e2e4 e7e5");
   r.mate = -3;
   r.time_ms = 0;
   r.line_length = 0;
+  r.multipv = 2;
   uci_info_line(r, text);
-  EXPECT_STREQ(text, "info depth 7 score mate -3 time 0 nodes 100000 nps 100000000");
+  EXPECT_STREQ(text,
+               "info depth 7 seldepth 15 multipv 2 score mate -3 time 0 nodes 100000 nps 100000000 "
+               "hashfull 48");
+  char current[CURRENT_MOVE_LINE_SIZE];
+  uci_current_move_line(9, r.line[1], 31, current);
+  EXPECT_STREQ(current, "info depth 9 currmove e7e5 currmovenumber 31");
 
   SearchAnswer a;
   EXPECT_EQ(uci_bestmove_line(a), "bestmove 0000");

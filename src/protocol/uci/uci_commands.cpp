@@ -121,14 +121,16 @@ SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Positi
       limits.depth = n > 0 && n < 1000 ? static_cast<int>(n) : (n >= 1000 ? 1000 : 1);
     } else if (key == "nodes") {
       limits.nodes = n > 0 ? n : 1;
+    } else if (key == "mate") {
+      limits.mate = n > 0 && n < 1000 ? static_cast<int>(n) : (n >= 1000 ? 1000 : 1);
     } else if (key != "wtime" && key != "btime" && key != "winc" && key != "binc") {
       --i;  // an unknown word: its neighbour may be a keyword of its own
       continue;
     }
     bare = false;
   }
-  const bool limited =
-      limits.time_ms >= 0 || limits.move_time_ms > 0 || limits.depth > 0 || limits.nodes > 0;
+  const bool limited = limits.time_ms >= 0 || limits.move_time_ms > 0 || limits.depth > 0 ||
+                       limits.nodes > 0 || limits.mate > 0;
   if (!limits.infinite && !limited && !bare) limits.move_time_ms = GO_WITHOUT_LIMIT_MS;
   return limits;
 }

@@ -35,7 +35,7 @@ std::string read_position(const std::vector<std::string_view>& w, chess::Game& g
 constexpr long long GO_WITHOUT_LIMIT_MS = 1000;
 
 // "go ..." (w[0] is "go") in the position searched, for its side to move: that side's clock
-// and increment, moves to go, move time, depth, nodes, infinite, ponder, and searchmoves
+// and increment, moves to go, move time, depth, nodes, mate, infinite, ponder, and searchmoves
 // with the legal moves that follow it. A keyword whose number is missing or unreadable is
 // left out; negative times count as 0. Only "infinite" or a bare "go" (no keyword taken)
 // search until stop when nothing limits them: any other go without a clock, move time, depth

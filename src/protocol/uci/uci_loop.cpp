@@ -13,6 +13,7 @@
 #include "book/learn.h"
 #include "chess/fen.h"
 #include "chess/game.h"
+#include "chess/move_text.h"
 #include "core/state.h"
 #include "core/version.h"
 #include "platform/console_input.h"
@@ -125,6 +126,21 @@ std::string set_elo(std::string_view value) { return set_strength("UCI_Elo", val
 long long elo_min() { return LEVEL_ELO_MIN; }
 long long elo_max() { return LEVEL_ELO_MAX; }
 
+// Move Overhead: milliseconds taken off the engine's clock before its time rules see it.
+constexpr long long OVERHEAD_DEFAULT_MS = 10;
+constexpr long long OVERHEAD_MAX_MS = 5000;
+long long move_overhead_ms = OVERHEAD_DEFAULT_MS;
+long long overhead_default() { return OVERHEAD_DEFAULT_MS; }
+long long zero() { return 0; }
+long long overhead_max() { return OVERHEAD_MAX_MS; }
+
+std::string set_move_overhead(std::string_view value) {
+  long long n = 0;
+  if (!read_spin(value, 0, OVERHEAD_MAX_MS, n)) return refused(value);
+  move_overhead_ms = n;
+  return "";
+}
+
 struct UciOption {
   const char* name;  // as offered; the front end's spelling is compared without case
   const char* type;  // "spin", or the rest of the declaration after "type"
@@ -149,6 +165,7 @@ const UciOption OPTIONS[] = {
     // A strength level: UCI_Elo from the weakest level to the engine's full strength.
     {"UCI_LimitStrength", "check default false", nullptr, nullptr, nullptr, set_limit_strength},
     {"UCI_Elo", "spin", elo_max, elo_min, elo_max, set_elo},
+    {"Move Overhead", "spin", overhead_default, zero, overhead_max, set_move_overhead},
 };
 
 void print_identity() {
@@ -204,6 +221,12 @@ void print_thinking(const ThinkingReport& r) {
   std::printf("%s\n", text);
 }
 
+void print_current_move(int depth, const chess::Move& move, int number) {
+  char text[CURRENT_MOVE_LINE_SIZE];
+  uci_current_move_line(depth, move, number, text);
+  std::printf("%s\n", text);
+}
+
 // Reads a line whole into `line`; the end of input ends the process. A line too long for the
 // buffer is refused (false).
 bool read_whole_line(char* line) {
@@ -249,16 +272,20 @@ void search_input() {
 }
 
 void go(const std::vector<std::string_view>& w) {
-  const SearchLimits limits = read_go(w, game.position());
+  SearchLimits limits = read_go(w, game.position());
+  if (limits.time_ms >= 0)
+    limits.time_ms = limits.time_ms > move_overhead_ms ? limits.time_ms - move_overhead_ms : 0;
   if (debug_mode) {
     say("go: time " + std::to_string(limits.time_ms) + " increment " +
         std::to_string(limits.increment_ms) + " movestogo " + std::to_string(limits.moves_to_go) +
         " movetime " + std::to_string(limits.move_time_ms) + " depth " +
-        std::to_string(limits.depth) + " nodes " + std::to_string(limits.nodes) +
+        std::to_string(limits.depth) + " nodes " + std::to_string(limits.nodes) + " mate " +
+        std::to_string(limits.mate) +
         (limits.infinite ? " infinite" : "") + (limits.ponder ? " ponder" : "") + " searchmoves " +
         std::to_string(limits.search_moves.size()));
   }
   const SearchAnswer answer = search_game(game, limits);
+  if (answer.from_book) say("book move " + chess::move_text(answer.best));
   std::printf("%s\n", uci_bestmove_line(answer).c_str());
 }
 
@@ -312,7 +339,7 @@ void uci_loop() {
   setup_board();
   init_attack_tables();
   learn_message = learn_message_as_info;
-  set_search_protocol({print_thinking, search_input});
+  set_search_protocol({print_thinking, search_input, print_current_move});
   print_identity();
   for (;;) {
     if (held_count > 0) {

@@ -20,16 +20,22 @@ void uci_info_line(const ThinkingReport& r, char* text) {
     return;
   }
   const long long ms = r.time_ms > 0 ? r.time_ms : 0;
-  int n = std::snprintf(text, INFO_LINE_SIZE, "info depth %d", r.depth);
+  int n = std::snprintf(text, INFO_LINE_SIZE, "info depth %d seldepth %d", r.depth, r.seldepth);
   if (r.multipv > 0) n += std::snprintf(text + n, INFO_LINE_SIZE - n, " multipv %d", r.multipv);
-  n += std::snprintf(text + n, INFO_LINE_SIZE - n, " score %s %d time %lld nodes %lld nps %lld",
+  n += std::snprintf(text + n, INFO_LINE_SIZE - n,
+                     " score %s %d time %lld nodes %lld nps %lld hashfull %d",
                      r.mate != 0 ? "mate" : "cp", r.mate != 0 ? r.mate : centipawns(r.score), ms,
-                     r.nodes, r.nodes * 1000 / (ms > 0 ? ms : 1));
+                     r.nodes, r.nodes * 1000 / (ms > 0 ? ms : 1), r.hashfull);
   if (r.line_length > 0) n += std::snprintf(text + n, INFO_LINE_SIZE - n, " pv");
   for (int i = 0; i < r.line_length && n < INFO_LINE_SIZE - 8; ++i) {
     // A move text is short enough to be kept inside the string itself: no allocation.
     n += std::snprintf(text + n, INFO_LINE_SIZE - n, " %s", chess::move_text(r.line[i]).c_str());
   }
+}
+
+void uci_current_move_line(int depth, const chess::Move& move, int number, char* text) {
+  std::snprintf(text, CURRENT_MOVE_LINE_SIZE, "info depth %d currmove %s currmovenumber %d", depth,
+                chess::move_text(move).c_str(), number);
 }
 
 std::string uci_bestmove_line(const SearchAnswer& a) {

@@ -15,11 +15,17 @@ int centipawns(int score);
 // Room for the longest thinking line: the fields and REPORT_LINE_MAX moves of 6 characters.
 constexpr int INFO_LINE_SIZE = 160 + 6 * REPORT_LINE_MAX;
 
-// "info depth D score cp S|mate N time MS nodes N nps R pv M ..." (no "pv" when the line is
-// empty) into text, INFO_LINE_SIZE characters: it is printed from inside the search, so it
-// is made without allocating. A position without a legal move gets "info depth 0 score mate 0"
+// "info depth D seldepth S [multipv K] score cp S|mate N time MS nodes N nps R hashfull H
+// pv M ..." ("multipv" only for a search of several lines, no "pv" when the line is empty)
+// into text, INFO_LINE_SIZE characters: it is printed from inside the search, so it is made
+// without allocating. A position without a legal move gets "info depth 0 score mate 0"
 // (checkmate) or "info depth 0 score cp 0" (stalemate).
 void uci_info_line(const ThinkingReport& r, char* text);
+
+// "info depth D currmove M currmovenumber N" into text, CURRENT_MOVE_LINE_SIZE characters,
+// without allocating.
+constexpr int CURRENT_MOVE_LINE_SIZE = 80;
+void uci_current_move_line(int depth, const chess::Move& move, int number, char* text);
 
 // "bestmove M [ponder P]", or "bestmove 0000" with no legal move.
 std::string uci_bestmove_line(const SearchAnswer& a);
