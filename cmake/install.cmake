@@ -19,6 +19,13 @@ endif()
 
 install(TARGETS tolvane tolvane-large RUNTIME DESTINATION ${TOLVANE_PROGRAM_DEST})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${TOLVANE_DOC_DEST})
+# The licence (GPL-3.0-or-later): the copyright file in Debian's format beside the README, and
+# on Windows, which has no copy of the licence of its own, the whole text.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${TOLVANE_DOC_DEST})
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${TOLVANE_DOC_DEST})
+endif()
 install(FILES ${TOLVANE_OPENINGS} DESTINATION ${TOLVANE_DATA_DEST})
 if(NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/doc/tolvane.6 ${PROJECT_SOURCE_DIR}/doc/tolvane-large.6
@@ -74,9 +81,11 @@ set(CPACK_PACKAGE_CONTACT "Tolvane developers <tolvane@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for a text console and chess front ends")
 set(CPACK_PACKAGE_DESCRIPTION
     "Tolvane plays chess at the console or under a graphical front end speaking the\
- line-based chess-engine protocol (version 1). The package holds the engine in two sizes\
- (tolvane and tolvane-large), its manual page and an opening book.")
+ line-based chess-engine protocol (versions 1 and 2) or UCI. The package holds the engine in\
+ two sizes (tolvane and tolvane-large), its manual page and an opening book. Licence:\
+ GPL-3.0-or-later.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   # The zip holds one folder, tolvane-VERSION-win64, with every file in it.

@@ -13,7 +13,8 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/tolvane bin/tolvane-large share/man/man6/tolvane.6 share/man/man6/tolvane-large.6 \
-         share/tolvane/tolvbook.w share/tolvane/tolvbook.b share/tolvane/openings.txt; do
+         share/tolvane/tolvbook.w share/tolvane/tolvbook.b share/tolvane/openings.txt \
+         share/doc/tolvane/copyright; do
   [ -s "$prefix/$f" ] || fail "cmake --install left no $f"
 done
 [ -x "$prefix/bin/tolvane" ] && [ -x "$prefix/bin/tolvane-large" ] || fail "programs not executable"
@@ -52,10 +53,14 @@ if command -v dpkg-deb >/dev/null; then
   deb=$(ls "$build"/tolvane_*.deb)
   dpkg-deb -c "$deb" | awk '{ print $NF }' >"$work/files"
   for f in usr/bin/tolvane usr/bin/tolvane-large usr/share/man/man6/tolvane.6 \
-           usr/share/tolvane/tolvbook.w usr/share/tolvane/tolvbook.b; do
+           usr/share/tolvane/tolvbook.w usr/share/tolvane/tolvbook.b \
+           usr/share/doc/tolvane/copyright; do
     grep -qx "./$f" "$work/files" || fail "the package has no /$f"
   done
-  echo "check_install: $(basename "$deb") holds the programs, the page and the book"
+  # The copyright file names the licence in the Debian format.
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tolvane/copyright |
+    grep -qx "License: GPL-3+" || fail "the package's copyright file names no GPL-3+ licence"
+  echo "check_install: $(basename "$deb") holds the programs, the page, the book and the copyright file"
 else
   echo "check_install: dpkg-deb is not installed; the Debian package is not built"
 fi

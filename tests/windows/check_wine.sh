@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows programs of a cross-build under wine and checks them against the Linux
 # build of the same sources:
-#  - the zip made by cpack holds the programs, the manual page as text, the README and the
-#     opening book (the same bytes as the Linux book);
+#  - the zip made by cpack holds the programs, the manual page as text, the README, the
+#     licence and the opening book (the same bytes as the Linux book);
 #  - the bench's per-position lines and signature and the perft counts are the Linux ones,
 #     and the bench also runs with helper threads;
 #  - two scripted console games, one with each program from the zip, whose engine moves come
@@ -79,14 +79,14 @@ zip=$(ls "$win"/tolvane-*-win64.zip 2>/dev/null | head -n 1)
 [ -n "$zip" ] || fail "no tolvane-*-win64.zip in $win (cmake --workflow --preset windows makes it)"
 (cd "$work" && cmake -E tar xf "$zip")
 pkg=$(ls -d "$work"/tolvane-*-win64)
-for f in tolvane.exe tolvane-large.exe tolvane.txt README.md openings.txt tolvbook.w tolvbook.b; do
+for f in tolvane.exe tolvane-large.exe tolvane.txt README.md LICENSE openings.txt tolvbook.w tolvbook.b; do
   [ -s "$pkg/$f" ] || fail "the zip has no $(basename "$pkg")/$f"
 done
 grep -q '^NAME' "$pkg/tolvane.txt" || fail "the zip's tolvane.txt is not the formatted manual page"
 for f in tolvbook.w tolvbook.b; do
   cmp -s "$pkg/$f" "$lin/book/$f" || fail "the zip's $f differs from the Linux build's book"
 done
-say "$(basename "$zip") holds the programs, the page, the README and the book"
+say "$(basename "$zip") holds the programs, the page, the README, the licence and the book"
 
 # The first start makes the prefix; its messages are not the programs'.
 "$wine" "$pkg/tolvane.exe" -v >/dev/null 2>&1 </dev/null || true
