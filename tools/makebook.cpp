@@ -2,6 +2,7 @@
 // list of opening lines with weights.
 //
 //   tolvane-makebook LIST [DIR]
+//   tolvane-makebook --help | -h | --version
 //
 // LIST holds one line of play per row: a whole-number weight, then the moves from the start
 // position in coordinate notation (e2e4, g8f6, e7e8q), White's first; castling is written as
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -37,6 +39,7 @@
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "core/state.h"
+#include "core/version.h"
 #include "game/user_moves.h"
 #include "hash/keys.h"
 #include "protocol/parse_move.h"
@@ -239,6 +242,26 @@ bool write_book(const BookFile& book, const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace tolvane;
+  // --help and --version are answered before anything is read or written; any other first
+  // argument is the list, as it always was.
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "Usage: tolvane-makebook LIST [DIR]\n"
+        "\n"
+        "Builds the opening books tolvbook.w and tolvbook.b of the Tolvane chess engine in\n"
+        "DIR (default \".\") from LIST: one line of play per row, a weight from 1 to 100000\n"
+        "and the moves from the start position in coordinates (e2e4, e7e8q; castling as the\n"
+        "king's move, e1g1); text after '#' and blank rows are ignored. Every move is\n"
+        "checked as the engine would check it, and a bad row stops the build with its row\n"
+        "number, writing nothing.\n"
+        "\n"
+        "Options: --help, -h: this text; --version: the version and licence.\n");
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("tolvane-makebook (%s)\n%s\n", ENGINE_NAME, LICENCE_LINE);
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: tolvane-makebook LIST [DIR]\n");
     return 2;
