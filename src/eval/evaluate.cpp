@@ -326,6 +326,7 @@ int score_pieces(PieceCounts& counts, int& near, int& far) {
     const Piece p = board[s];
     if (!(p & Tr::own_bit)) continue;
     add_zone_attacks<S>(z, p, s, n, f);
+    if (p == Tr::pawn || p == Tr::king) continue;  // scored elsewhere
     if (p == Tr::queen) {
       counts.queen = true;
       v += score_heavy<S>(s, false, enemy_king, counts);
