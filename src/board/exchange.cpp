@@ -144,22 +144,40 @@ int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
     --ply;
     return score;
   }
-  const int last = Tr::top();
-  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
-    const int i = pick_best(last);
-    // The exchange test looks nothing up in the tables, so its moves load nothing ahead.
-    const MoveUndo u = make_move<S>(move_from[i], target);
-    const bool promotes = u.moved == Tr::pawn && promotion_square<S>(target);
+  // The captures in pick_best's order (highest score first, equal scores in slot order),
+  // chosen from a copy of their scores: a list onto one square holds one capture per piece.
+  const int first = ply * PLY_BLOCK, count = Tr::top() + 1 - first;
+  int scores[PIECE_LIST_SIZE];
+  for (int k = 0; k < count; ++k) scores[k] = move_score[first + k];
+  for (int n = 0; n < count; ++n) {
+    int pick = 0;
+    for (int k = 1; k < count; ++k)
+      if (scores[k] > scores[pick]) pick = k;
+    scores[pick] = PICK_TAKEN;
+    const Square from = move_from[first + pick];
+    // make_move<S> without the keys: the exchange test looks nothing up by key, and
+    // taking the move back leaves the keys as they were in either case.
+    const Piece moved = board[from];
+    const Piece captured = board[target];
+    const bool promotes = moved == Tr::pawn && promotion_square<S>(target);
+    move_piece<S>(from, target);
+    board[from] = EMPTY;
+    board[target] = promotes ? Tr::queen : moved;
+    auto take_back = [&] {
+      move_piece<S>(target, from);
+      board[target] = captured;
+      board[from] = moved;
+    };
     const int w =
-        v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[u.captured]);
+        v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[captured]);
     // All captures take the same piece, so one that cannot pass the bound ends the node.
     if (!better<S>(w, own)) {
-      unmake_move<S>(u);
+      take_back();
       --ply;
       return own;
     }
     const int r = exchange<Tr::other>(opp, own, w, target, reach_of);
-    unmake_move<S>(u);
+    take_back();
     if (better<S>(r, own)) {
       if (!better<S>(opp, r)) {
         --ply;

@@ -16,6 +16,7 @@
 #include "board/pick_best.h"
 #include "board/setup.h"
 #include "core/state.h"
+#include "hash/keys.h"
 #include "search/ordering.h"
 #include "support/tree_walk.h"
 
@@ -91,6 +92,7 @@ struct Snapshot {
   Square white_king, black_king;
   int top, black_top, white_flag, black_flag;
   Square from, to;
+  HashKey hash, pawns;
 
   static Snapshot take() {
     Snapshot s;
@@ -107,6 +109,8 @@ struct Snapshot {
     s.black_flag = black_takes_king;
     s.from = gen_from;
     s.to = gen_to;
+    s.hash = hash_key;
+    s.pawns = pawn_key;
     return s;
   }
   void put_back() const {
@@ -123,6 +127,8 @@ struct Snapshot {
     black_takes_king = black_flag;
     gen_from = from;
     gen_to = to;
+    hash_key = hash;
+    pawn_key = pawns;
   }
   bool operator==(const Snapshot& o) const {
     return std::memcmp(cells, o.cells, sizeof cells) == 0 &&
@@ -131,7 +137,8 @@ struct Snapshot {
            white_length == o.white_length && black_length == o.black_length &&
            white_king == o.white_king && black_king == o.black_king && top == o.top &&
            black_top == o.black_top && white_flag == o.white_flag && black_flag == o.black_flag &&
-           from == o.from && to == o.to;
+           from == o.from && to == o.to && hash.lo == o.hash.lo && hash.hi == o.hash.hi &&
+           pawns.lo == o.pawns.lo && pawns.hi == o.pawns.hi;
   }
 };
 
