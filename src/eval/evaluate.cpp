@@ -87,6 +87,20 @@ inline int outpost_bonus(Square s, int per_step) {
   return (w != 0 && outpost_safe<S>(s)) ? per_step * w : 0;
 }
 
+// near_line_gap.v[a * 99 + b]: the smaller of rank_distance and file_distance of squares a, b
+// in 21..98 (0 elsewhere, as in those tables), in one table so that one load answers.
+constexpr struct NearLineGap {
+  std::uint8_t v[DISTANCE_STRIDE * DISTANCE_STRIDE];
+  constexpr NearLineGap() : v{} {
+    for (int a = 21; a <= 98; ++a)
+      for (int b = 21; b <= 98; ++b) {
+        const int ranks = a / 10 > b / 10 ? a / 10 - b / 10 : b / 10 - a / 10;
+        const int files = a % 10 > b % 10 ? a % 10 - b % 10 : b % 10 - a % 10;
+        v[a * DISTANCE_STRIDE + b] = static_cast<std::uint8_t>(ranks < files ? ranks : files);
+      }
+  }
+} near_line_gap{};
+
 // Rook or queen on s, from the side's point of view (positive is good for the side).
 template <Side S>
 inline int score_heavy(Square s, bool rook, Square enemy_king, PieceCounts& counts) {
@@ -94,8 +108,7 @@ inline int score_heavy(Square s, bool rook, Square enemy_king, PieceCounts& coun
   using Ev = EvalSide<S>;
   int v = 0;
   if (rook) v += rook_mobility[line_moves<S>(s, ROOK_LINES)];
-  const int at = enemy_king * DISTANCE_STRIDE + s;
-  v -= 16 * (rank_distance[at] < file_distance[at] ? rank_distance[at] : file_distance[at]);
+  v -= 16 * near_line_gap.v[enemy_king * DISTANCE_STRIDE + s];
   // Rook above: both sides look towards rank 8 for a rook of their own.
   for (Square t = s + 10; t < 99; t += 10) {
     if (board[t] == EMPTY) continue;
