@@ -2,9 +2,12 @@
 // per-ply hint of the last attacker found.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board.h"
 #include "board/setup.h"
 #include "board/side.h"
+#include "board/square_set.h"
 
 namespace tolvane {
 
@@ -33,15 +36,39 @@ inline bool piece_attacks(Piece p, Square from, Square target) {
   return line_open(from, target);
 }
 
-// 1 when some piece of side S attacks `target`, else 0.
+// attack_lines.v[t]: the square_bit of every playing square on a rank, file or diagonal
+// through t or a knight's jump away from it: the only squares from which a piece can reach t.
+constexpr struct AttackLines {
+  std::uint64_t v[BOARD_CELLS];
+  constexpr AttackLines() : v{} {
+    constexpr int lines[8] = {10, -10, 1, -1, 11, -11, 9, -9};
+    constexpr int jumps[8] = {21, 19, 12, 8, -8, -12, -19, -21};
+    for (int t = 0; t < BOARD_CELLS; ++t) {
+      if (!is_playing_square(t)) continue;
+      std::uint64_t m = 0;
+      for (const int step : lines)
+        for (int s = t + step; s >= 0 && s < BOARD_CELLS && is_playing_square(s); s += step)
+          m |= square_bit.v[s];
+      for (const int step : jumps)
+        if (t + step >= 0 && t + step < BOARD_CELLS) m |= square_bit.v[t + step];
+      v[t] = m;
+    }
+  }
+} attack_lines{};
+
+// 1 when some piece of side S attacks `target`, else 0. The listed squares off the lines and
+// jumps through the target (attack_lines) are passed over at once: reach is 0 for them.
 template <Side S>
 int attacks(Square target) {
   using Tr = SideTraits<S>;
   const Square hint = attacker_cache[ply];
   const Piece hp = board[hint];
   if ((hp & Tr::own_bit) && piece_attacks<S>(hp, hint, target)) return 1;
-  for (const Square* e = Tr::pieces(); e != Tr::pieces_end(); ++e) {
+  const std::uint64_t lines = attack_lines.v[target];
+  const Square* const end = Tr::pieces_end();
+  for (const Square* e = Tr::pieces(); e != end; ++e) {
     const Square a = *e;
+    if (!(lines & square_bit.v[a])) continue;
     const Piece p = board[a];
     if ((p & Tr::own_bit) && piece_attacks<S>(p, a, target)) {
       attacker_cache[ply] = a;

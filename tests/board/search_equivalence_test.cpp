@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 
+#include "board/attacks.h"
 #include "board/board.h"
 #include "board/captures.h"
 #include "board/exchange.h"
@@ -80,6 +81,28 @@ int exchange(int own, int opp, int v, Square target) {
 }
 
 }  // namespace tolvane::reference_exchange
+
+namespace tolvane::reference_attacks {
+
+// The attack test looking at every listed square.
+template <Side S>
+int attacks(Square target) {
+  using Tr = SideTraits<S>;
+  const Square hint = attacker_cache[ply];
+  const Piece hp = board[hint];
+  if ((hp & Tr::own_bit) && piece_attacks<S>(hp, hint, target)) return 1;
+  for (const Square* e = Tr::pieces(); e != Tr::pieces_end(); ++e) {
+    const Square a = *e;
+    const Piece p = board[a];
+    if ((p & Tr::own_bit) && piece_attacks<S>(p, a, target)) {
+      attacker_cache[ply] = a;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tolvane::reference_attacks
 
 namespace tolvane {
 namespace {
@@ -258,6 +281,31 @@ TEST(SearchEquivalence, PickingOrderMatchesThePlainScan) {
   });
   clear_history();
   EXPECT_EQ(lists, wanted);
+}
+
+// Whether side S attacks each playing square, and the attacker remembered as the ply's hint.
+template <Side S>
+void check_attacks(long long& squares) {
+  for (Square t = 21; t <= 98; ++t) {
+    if (!is_playing_square(t)) continue;
+    const Square hint = attacker_cache[ply];
+    const int expected = reference_attacks::attacks<S>(t);
+    const Square expected_hint = attacker_cache[ply];
+    attacker_cache[ply] = hint;
+    ASSERT_EQ(S == White ? white_attacks(t) : black_attacks(t), expected) << t;
+    ASSERT_EQ(attacker_cache[ply], expected_hint) << t;
+    ++squares;
+  }
+}
+
+TEST(SearchEquivalence, AttackTestsMatchTheFullListScan) {
+  long long squares = 0;
+  const long long wanted = testing::equivalence_positions(20000);
+  testing::walk_search_positions(wanted, 7, [&](Side) {
+    check_attacks<White>(squares);
+    check_attacks<Black>(squares);
+  });
+  EXPECT_EQ(squares, wanted * 128);
 }
 
 TEST(SearchEquivalence, CapturePassesMatchTheGeneralPass) {
