@@ -43,6 +43,11 @@ constexpr long long MOVE_TIME_MARGIN_MS = 10;
 
 SearchProtocol protocol;
 
+// Nothing has been stored in the transposition table since it was last emptied: a new game
+// empties it when it begins (ucinewgame, new), between searches, so that the first search
+// of the game need not spend its time on a large table.
+bool table_empty = false;
+
 // The time rules of a search on the clock (not the console's budget): the move's planned
 // time and hard limit, and what the deepening rule remembers; `rules_on` while they apply.
 bool rules_on = false;
@@ -220,7 +225,7 @@ bool begins_with(const std::vector<chess::Move>& game, const std::vector<chess::
 // A new game for the search: what the last one learnt is forgotten, as at the start of a
 // console game; the learning table is that of the new colour's file.
 void start_afresh() {
-  tt_clear();
+  if (!table_empty) tt_clear();
   clear_history();
   for (int k = 0; k < MAX_PLIES; ++k) killer_from[k] = killer_to[k] = 0;
   for (int s = 0; s < LEARN_SLOTS; ++s) {
@@ -417,6 +422,7 @@ bool guess_reply(const chess::Game& game, chess::Move& reply) {
   // The short search of the opponent's reply, as the console's prediction runs it: from the
   // root at ply 1, no null move at its first node, on the engine's own time (no input read).
   const int saved_horizon = horizon;
+  table_empty = false;
   ply = 1;
   key_history[1] = hash_key;
   in_check[1] = 0;
@@ -438,10 +444,14 @@ bool guess_reply(const chess::Game& game, chess::Move& reply) {
 
 void new_search_game() {
   known.valid = false;
+  if (!running) clear_search_table();
   new_strength_game();
 }
 
-void clear_search_table() { tt_clear(); }
+void clear_search_table() {
+  tt_clear();
+  table_empty = !running;
+}
 
 long long default_table_mib() {
   return static_cast<long long>(sizeof trans_table >> 20);
@@ -470,6 +480,7 @@ std::string resize_search_table(long long mib) {
     return "a table of " + std::to_string(mib) + " MiB is not between 1 and " +
            std::to_string(max_table_mib()) + kept;
   if (!tt_resize(mib)) return "no memory for a table of " + std::to_string(mib) + " MiB" + kept;
+  table_empty = true;
   return "";
 }
 
@@ -506,6 +517,7 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
 
   // 1. The search state of this game and colour, the engine's board from the real position.
   continue_or_start_afresh(game, colour, limits.ponder);
+  table_empty = false;
   move_count = pos.fullmove < 1 ? 1 : pos.fullmove > 511 ? 511 : pos.fullmove;
   searched_colour = pos.side;
   chess::load_engine_view(game, pos.side);

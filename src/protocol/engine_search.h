@@ -126,7 +126,8 @@ bool search_running();
 bool guess_reply(const chess::Game& game, chess::Move& reply);
 
 // The next search starts afresh: table, history, killers and learning of the last game are
-// forgotten (the learning file is read again).
+// forgotten (the learning file is read again). The table is emptied now, outside a search,
+// so that the first search of the new game does not spend its time on it.
 void new_search_game();
 // Empties the transposition table.
 void clear_search_table();
