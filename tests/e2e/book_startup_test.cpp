@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +151,92 @@ TEST(BookStartup, TextBooksCompileForBothColoursWhateverTheyHold) {
     EXPECT_EQ(testing::read_file(dir + "/book.b"), compiled(c.black, 2));
     std::filesystem::remove_all(dir);
   }
+}
+
+// The contents a file of the working directory may have when it was damaged, cut short or
+// grew without bound: each file the engine reads in a game (the learning files, the text book,
+// the named books) and the compiled books, which it only tests for being there.
+std::string junk() {
+  std::string text = "-12\nnot a number\n99999999999999999999\n-99999999999999999999\n\n";
+  text += std::string(5000, '9') + "\n\x01\x02\xff\r\n";
+  text += std::string("\0\0e2e4\0 e7e5\n", 13) + "OO OOO\noo\n-\n!\n";
+  for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
+  return text;
+}
+
+struct DamagedFiles {
+  const char* kind;
+  std::map<std::string, std::string> files;
+};
+
+std::vector<DamagedFiles> damaged_files() {
+  const std::string book = testing::read_file(std::string(TOLVANE_BOOK_DIR) + "/tolvbook.w");
+  const std::string book_b = testing::read_file(std::string(TOLVANE_BOOK_DIR) + "/tolvbook.b");
+  const std::string learning = "384677552\n40\n35\n55\n6\n-1747849481\n12\n";
+  const std::string lines = "!\ne2e4 e7e5\ng1f3 b8c6\nf1c4 f8c5\nOO g8f6\n";
+  std::string huge_book, huge_text, huge_learning;
+  while (huge_book.size() < (3u << 20)) huge_book += book;
+  for (int i = 0; i < 50000; ++i) huge_text += "e2e4 e7e5\n!\n";
+  huge_text += std::string(1 << 20, 'e');  // a last line of a MiB, without its line feed
+  while (huge_learning.size() < (3u << 20)) huge_learning += "2147483647\n-2147483648\n";
+  const auto all = [](const std::string& learn, const std::string& text, const std::string& w,
+                      const std::string& b) {
+    return std::map<std::string, std::string>{{"learn.w", learn}, {"learn.b", learn},
+                                              {"book.txt", text},  {"tolvbook.w", w},
+                                              {"tolvbook.b", b},   {"chess.txt", text}};
+  };
+  return {
+      {"empty", all("", "", "", "")},
+      {"damaged", all(junk(), junk(), junk(), junk())},
+      {"truncated", all(learning, lines.substr(0, lines.size() - 4),
+                        book.substr(0, book.size() / 2 + 3), book_b.substr(0, 20))},
+      {"huge", all(huge_learning, huge_text, huge_book, huge_book)},
+  };
+}
+
+// Console play for either colour, UCI and protocol 2 start with every file of the working
+// directory damaged in one way, search, and end with status 0.
+TEST(BookStartup, DamagedEmptyTruncatedOrHugeFilesAreReadWithoutHarm) {
+  struct Session {
+    const char* name;
+    const char* input;
+    const char* answer;  // a line the engine must print
+  } sessions[] = {
+      {"console as White", "go\n", "1\\. \\.\\.\\. .*"},
+      {"console as Black", "white\nnew\ne2e4\n", "1\\. \\.\\.\\. .*"},
+      {"UCI", "uci\nposition startpos\ngo depth 3\nposition startpos moves e2e4\ngo depth 3\n",
+       "bestmove .*"},
+      {"protocol 2", "xboard\nprotover 2\nnew\nsd 3\ngo\nping 1\n", "pong 1"},
+  };
+  for (const DamagedFiles& d : damaged_files()) {
+    for (const Session& s : sessions) {
+      SCOPED_TRACE(std::string(d.kind) + ", " + s.name);
+      const std::string dir = testing::make_temp_dir();
+      for (const auto& [name, text] : d.files) testing::write_file(dir + "/" + name, text);
+      const auto r = testing::run_program(TOLVANE_BIN, {}, s.input, dir, 120);
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+      const std::regex answer(s.answer);
+      bool answered = false;
+      for (const std::string& line : testing::split_lines(r.out))
+        answered |= std::regex_match(line, answer);
+      EXPECT_TRUE(answered) << r.out.substr(0, 2000);
+      std::filesystem::remove_all(dir);
+    }
+  }
+}
+
+// Compiled books that are there, however damaged, are left as they are and never read.
+TEST(BookStartup, DamagedCompiledBooksAreLeftAlone) {
+  const std::string dir = testing::make_temp_dir();
+  const std::string text = junk();
+  for (const char* name : {"book.w", "book.b"}) testing::write_file(dir + "/" + name, text);
+  testing::write_file(dir + "/book.txt", "!\ne2e4 e7e5\n");
+  const auto r = testing::run_program(TOLVANE_BIN, {}, "white\nnew\ne2e4\n", dir, 60);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(testing::read_file(dir + "/book.w"), text);
+  EXPECT_EQ(testing::read_file(dir + "/book.b"), text);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
