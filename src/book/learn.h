@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/mate_score.h"
 #include "core/state.h"
 #include "hash/keys.h"
 
@@ -45,12 +46,13 @@ void record_root_learning(int score);
 
 // Probe of a White-to-move node at remaining depth d: true with the remembered score when
 // the position of hash_key is in the table with at least that depth; always false in a
-// helper thread.
+// helper thread. A remembered mate counts from the position it was recorded for (a root, at
+// ply 1); read at a deeper ply it is counted from the search's root as the search counts it.
 inline bool probe_learning(int d, int* score) {
   if (search_thread != 0) return false;
   const int s = learn_slot(hash_key.lo);
   if (learn_key[s] == learn_key_of(hash_key.lo) && learn_depth[s] >= d) {
-    *score = learn_score[s];
+    *score = mate_from_root(mate_from_node(learn_score[s], 1), ply);
     return true;
   }
   return false;

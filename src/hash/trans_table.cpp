@@ -68,7 +68,7 @@ int probe(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_
       copy_move(x.data, from_sq, to_sq);
       const int bound = entry_bound(x.data);
       if (bound < BOUND_EXACT || bound > BOUND_LOWER) return 0;
-      score = entry_score(x.data);
+      score = mate_from_root(entry_score(x.data), ply);
       return bound;
     }
   }
@@ -100,7 +100,7 @@ void store(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, std::uint
   }
   TransEntry e;
   e.bound = bound;
-  e.score = static_cast<std::int16_t>(score);
+  e.score = static_cast<std::int16_t>(mate_from_node(score, ply));
   e.depth = static_cast<std::int8_t>(d);
   e.side = static_cast<std::uint8_t>(SideCode);
   e.age = tt_age;

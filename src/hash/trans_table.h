@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/mate_score.h"
 #include "hash/keys.h"
 #include "hash/table_bits.h"
 
@@ -29,7 +30,7 @@ constexpr std::uint8_t BOUND_LOWER = 3;  // the true score is at least the store
 struct TransEntry {
   HashKey key;              // key of the stored position
   std::uint8_t bound = 0;   // bound type, 0 in an empty slot
-  std::int16_t score = 0;   // score from White's point of view
+  std::int16_t score = 0;   // score from White's point of view; a mate counted from this node
   std::int8_t depth = 0;    // remaining depth (horizon - ply) of the search
   std::uint8_t side = 0;    // side to move: 1 White, 2 Black, 0 in an empty slot
   std::int8_t from_sq = 0;  // best move's from-square, 0 when none
@@ -128,8 +129,21 @@ void tt_write_slot(TransBucket& b, int slot, const TransEntry& e);
 
 // Applies a probe's answer to a node's window (lower edge alpha, upper edge beta, White's
 // point of view, for either side to move): true when the stored score settles the node by
-// itself; otherwise a bound inside the window narrows it.
+// itself; otherwise a bound inside the window narrows it. A score of the mate band only
+// ever settles a node by a cut-off and never narrows its window (core/mate_score.h).
 inline bool table_settles(int bound, int score, int& alpha, int& beta) {
+  if (in_mate_band(score)) {
+    switch (bound) {
+      case BOUND_EXACT:
+        return score >= beta || score <= alpha;
+      case BOUND_LOWER:
+        return score >= beta;
+      case BOUND_UPPER:
+        return score <= alpha;
+      default:
+        return false;
+    }
+  }
   switch (bound) {
     case BOUND_EXACT:
       return true;

@@ -117,10 +117,11 @@ int search_white(int alpha, int beta, int material) {
       return leave(material);
   }
 
-  // 7. A remembered root result of enough depth.
+  // 7. A remembered root result of enough depth (a mate only as a cut-off).
   {
     int remembered = 0;
-    if (probe_learning(d, &remembered)) return leave(remembered);
+    if (probe_learning(d, &remembered) && may_answer(remembered, alpha, beta))
+      return leave(remembered);
   }
 
   // 8. Transposition table.

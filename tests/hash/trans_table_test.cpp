@@ -352,5 +352,75 @@ TEST_F(TransTable, ResizedTableIndexesByItsMaskAndStartsEmpty) {
   EXPECT_EQ(probe_white().from, -99);
 }
 
+// A mate found below a node is stored as its distance from that node: read at another ply it
+// gives the same distance from the node, counted again from the root. Each case stores an
+// exact score at one ply (remaining depth 3) and reads it at another.
+TEST_F(TransTable, MateScoreKeepsItsDistanceFromTheStoringNode) {
+  struct Case {
+    int side, stored_at, score, read_at, expected;
+  };
+  const Case cases[] = {
+      // White mates: Black's king falls 6 plies below the node at ply 5 (at ply 11).
+      {1, 5, 10000 - 7 * 11, 9, 10000 - 7 * 15},
+      {2, 5, 10000 - 7 * 11, 2, 10000 - 7 * 8},
+      // Black mates: White's king falls 4 plies below the node at ply 6 (at ply 10).
+      {2, 6, 7 * 10 - 20000, 12, 7 * 16 - 20000},
+      {1, 6, 7 * 10 - 20000, 3, 7 * 7 - 20000},
+      // Scores outside the band read back as stored: ordinary scores and the fillers.
+      {1, 5, 1800, 9, 1800},
+      {1, 5, 8999, 2, 8999},
+      {2, 5, -8999, 9, -8999},
+  };
+  for (const Case& c : cases) {
+    tt_clear();
+    ply = c.stored_at;
+    horizon = ply + 3;
+    store(c.side, LO, 35, 55, -32000, 32000, c.score);
+    ply = c.read_at;
+    horizon = ply + 3;
+    const Probe p = probe(c.side);
+    EXPECT_EQ(p.bound, BOUND_EXACT) << c.score;
+    EXPECT_EQ(p.score, c.expected) << c.score << " stored at ply " << c.stored_at;
+  }
+  // A bound on a window edge in the band is turned as a score is.
+  tt_clear();
+  ply = 4;
+  horizon = 7;
+  tt_store_white(LO, HI, 0, 0, 9500, 9850, 9900);
+  ply = 6;
+  horizon = 9;
+  EXPECT_EQ(probe_white().bound, BOUND_LOWER);
+  EXPECT_EQ(probe_white().score, 9850 - 14);
+}
+
+// A remembered score of the mate band answers only beyond the window: inside it, it neither
+// settles the node nor narrows its window; other scores settle and narrow as before.
+TEST(TableSettles, MateScoresOnlyCutOff) {
+  struct Case {
+    int bound, score, alpha, beta;
+    bool settles;
+    int new_alpha, new_beta;
+  };
+  const Case cases[] = {
+      {BOUND_EXACT, 9900, 100, 200, true, 100, 200},
+      {BOUND_EXACT, 9900, 100, 32000, false, 100, 32000},
+      {BOUND_EXACT, -19900, -32000, 0, false, -32000, 0},
+      {BOUND_EXACT, -19900, -19000, 0, true, -19000, 0},
+      {BOUND_LOWER, 9900, 100, 9950, false, 100, 9950},
+      {BOUND_LOWER, 9900, 100, 9900, true, 100, 9900},
+      {BOUND_UPPER, 9800, 9000, 32000, false, 9000, 32000},
+      {BOUND_UPPER, 9800, 9800, 32000, true, 9800, 32000},
+      {BOUND_EXACT, 150, 100, 200, true, 100, 200},
+      {BOUND_LOWER, 150, 100, 200, false, 150, 200},
+      {BOUND_UPPER, 150, 100, 200, false, 100, 150},
+  };
+  for (const Case& c : cases) {
+    int alpha = c.alpha, beta = c.beta;
+    EXPECT_EQ(table_settles(c.bound, c.score, alpha, beta), c.settles) << c.bound << " " << c.score;
+    EXPECT_EQ(alpha, c.new_alpha) << c.score;
+    EXPECT_EQ(beta, c.new_beta) << c.score;
+  }
+}
+
 }  // namespace
 }  // namespace tolvane
