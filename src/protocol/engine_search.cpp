@@ -21,6 +21,7 @@
 #include "protocol/time_budget.h"
 #include "protocol/time_rules.h"
 #include "search/alphabeta.h"
+#include "search/mate_line.h"
 #include "search/ordering.h"
 #include "search/root.h"
 #include "search/search_poll.h"
@@ -117,6 +118,12 @@ void report_to_console() {
   print_thinking_line();
 }
 
+// The moves to mate of a score (mate_in_moves) when the line shows that mate, else 0: a
+// mate is reported as one only with its line.
+int shown_mate(int score, const int* from, const int* to) {
+  return line_shows_mate(score, from, to) ? mate_in_moves(score) : 0;
+}
+
 int mate_wanted = 0;  // go mate N: the search ends once it has found a mate in N or fewer
 
 // The thinking driver's report of an iteration, handed to the protocol's printer: the line
@@ -124,7 +131,7 @@ int mate_wanted = 0;  // go mate N: the search ends once it has found a mate in 
 void report_to_protocol() {
   note_iteration();
   if (mate_wanted > 0) {
-    const int moves = mate_in_moves(root_score);
+    const int moves = shown_mate(root_score, pv_from[1], pv_to[1]);
     if (moves > 0 && moves <= mate_wanted) depth_limit = horizon - 1;
   }
   ThinkingReport r;
@@ -136,7 +143,7 @@ void report_to_protocol() {
   r.hashfull = tt_hashfull();
   if (multi_pv == 1) {
     r.score = root_score;
-    r.mate = mate_in_moves(root_score);
+    r.mate = shown_mate(root_score, pv_from[1], pv_to[1]);
     r.line_length = line_moves(pv_from[1], pv_to[1], r.line, REPORT_LINE_MAX);
     protocol.thinking(r);
     return;
@@ -145,7 +152,7 @@ void report_to_protocol() {
     const RootLine& line = root_lines[k];
     r.multipv = k + 1;
     r.score = line.score;
-    r.mate = mate_in_moves(line.score);
+    r.mate = shown_mate(line.score, line.from, line.to);
     r.line_length = line_moves(line.from, line.to, r.line, REPORT_LINE_MAX);
     protocol.thinking(r);
   }

@@ -187,7 +187,8 @@ int search_white(int alpha, int beta, int material) {
                                    : quiesce_black<R>(beta, beta - 1, material);
     null_done[ply] = 0;
     horizon += r_plies;
-    if (r >= beta) return leave(r);
+    // A mate found after passing is no mate with the move: the cut-off keeps only beta.
+    if (r >= beta) return leave(in_mate_band(r) ? beta : r);
   }
 
   int best_f = 0, best_t = 0;
@@ -492,7 +493,7 @@ int search_black(int beta, int alpha, int material) {
                                    : quiesce_white<R>(alpha, alpha + 1, material);
     null_done[ply] = 0;
     horizon += r_plies;
-    if (r <= alpha) return leave(r);
+    if (r <= alpha) return leave(in_mate_band(r) ? alpha : r);
   }
 
   int best_f = 0, best_t = 0;

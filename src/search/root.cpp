@@ -9,6 +9,7 @@
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "book/learn.h"
+#include "core/mate_score.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "game/position_history.h"
@@ -248,6 +249,18 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     if (search_stop != 0) s = alpha;
     // 2.8 Take the move back.
     take_back_root_move<R>(r);
+    // A fail-high on a score of the mate band is searched again at once with the window
+    // open above and the bound it had: the table answers a narrow window with a mate it
+    // does not give inside a window (core/mate_score.h), so only that search tells whether
+    // the mate is there; the root takes no such score from a bound.
+    if (s >= beta && s < 32000 && beta < 32000 && in_mate_band(s) && search_stop == 0) {
+      beta = 32000;
+      if (i != first) fail_high = 3;  // keeps the window open (2.1); the first move
+                                      // still falls below it as any first move (2.10)
+      root_alpha = alpha;
+      root_beta = beta;
+      continue;
+    }
     // 2.9 A new best move: killer of the root, history credit, the line.
     if (s > alpha) {
       alpha = s;

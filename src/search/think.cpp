@@ -15,6 +15,7 @@
 #include "game/read_move.h"
 #include "hash/keys.h"
 #include "platform/clock.h"
+#include "search/mate_line.h"
 #include "search/ordering.h"
 #include "search/root.h"
 #include "search/search_move.h"
@@ -210,8 +211,12 @@ void think() {
     beta = root_score + 30;
     best_from = pv_from[1][0];
     best_to = pv_from[1][0] != 0 ? pv_to[1][0] : 0;
-    // 13.8 A mate for either side ends the deepening.
-    if (pondering == 0 && std::abs(root_score) > 8000) return;
+    // 13.8 A mate for either side ends the deepening, once this iteration's line shows it
+    // (a score from elsewhere, a bound or a line cut short, searches on); so does a root with
+    // no legal move.
+    if (pondering == 0 && std::abs(root_score) > 8000 &&
+        (root_score <= -20000 || line_shows_mate(root_score)))
+      return;
     if (pondering == 0 && keep_deepening != nullptr && !keep_deepening()) return;
     // 13.9 One ply deeper, up to the depth limit.
     ++horizon;

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "board/board.h"
+#include "search/mate_line.h"
+#include "hash/trans_table.h"
+#include "hash/keys.h"
+#include "board/movegen.h"
+#include "board/make_move.h"
 #include "core/state.h"
 #include "eval/material.h"
 #include "game/move_text.h"
@@ -35,8 +40,10 @@ class ThinkTest : public ::testing::Test {
   void TearDown() override { testing::end_fixed_search(); }
 
   // Runs think on fen to `depth`, returning the thinking lines it printed.
-  std::vector<Line> run(const char* fen, int depth) {
+  // `before`, when given, runs between the set-up and the search.
+  std::vector<Line> run(const char* fen, int depth, void (*before)() = nullptr) {
     EXPECT_TRUE(testing::prepare_fixed_search(fen, depth));
+    if (before != nullptr) before();
     ::testing::internal::CaptureStdout();
     think();
     std::fflush(stdout);
@@ -231,6 +238,43 @@ TEST_F(ThinkTest, DepthLimitQuietOnOwnTimeAnnouncedWhilePondering) {
   EXPECT_EQ(pondered.substr(pondered.size() - erk.size()), erk);
   EXPECT_EQ(user_from, 0);
   EXPECT_EQ(user_to, 0);
+}
+
+// Mate scores from elsewhere: every position after a root move is in the table as an exact
+// mate found at a great depth, as a game's earlier searches leave it. The deepening neither
+// takes them as the root's score nor stops on them: it runs to the depth limit, and a score
+// above 8000 comes only with a line that shows the mate.
+void store_mates_after_every_root_move() {
+  ply = 1;
+  gen_white_moves();
+  const int last = move_top;
+  for (int i = PLY_BLOCK; i <= last; ++i) {
+    const MoveUndo u = make_move<White>(move_from[i], move_to[i]);
+    compute_hash_keys();
+    ply = 2;
+    horizon = 2 + 40;
+    tt_store_black(hash_key.lo, hash_key.hi, 0, 0, 32000, -32000, 10000 - 7 * 21);
+    ply = 1;
+    unmake_move<White>(u);
+  }
+  compute_hash_keys();
+}
+
+TEST_F(ThinkTest, MatesFromTheTableNeitherScoreNorEndTheDeepening) {
+  const auto lines = run("8/8/8/3k4/8/8/8/R3K3 w - -", 6, store_mates_after_every_root_move);
+  ASSERT_EQ(lines.size(), 6u) << output;
+  for (const Line& l : lines) EXPECT_LT(l.score, 8000) << output;
+}
+
+TEST_F(ThinkTest, AMateEndsTheDeepeningOnlyWhenItsLineShowsIt) {
+  // Mate in two: Rb1-b7... the line of the last iteration plays to the mate.
+  const auto lines = run("k7/8/1K6/8/8/8/8/1R6 w - -", 12);
+  ASSERT_FALSE(lines.empty());
+  ASSERT_GT(lines.back().score, 8000) << output;
+  EXPECT_LT(lines.size(), 12u);
+  EXPECT_EQ(moves_to_mate(lines.back().score), 2 * ((10000 - lines.back().score) / 7 / 2) - 1);
+  testing::prepare_fixed_search("k7/8/1K6/8/8/8/8/1R6 w - -", 1);
+  EXPECT_FALSE(line_shows_mate(lines.back().score));  // an empty line shows nothing
 }
 
 }  // namespace

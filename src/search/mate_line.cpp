@@ -1,0 +1,126 @@
+#include "search/mate_line.h"
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "core/mate_score.h"
+#include "hash/keys.h"
+#include "search/ordering.h"
+
+namespace tolvane {
+
+int moves_to_mate(int score) {
+  if (score > 8000 && score < 10000 && (10000 - score) % MATE_PLY_STEP == 0) {
+    const int taken_at = (10000 - score) / MATE_PLY_STEP;
+    return taken_at % 2 == 1 && taken_at >= 3 ? taken_at - 2 : 0;
+  }
+  if (score < -8000 && score > -20000 && (score + 20000) % MATE_PLY_STEP == 0) {
+    const int taken_at = (score + 20000) / MATE_PLY_STEP;
+    return taken_at % 2 == 0 && taken_at >= 4 ? taken_at - 2 : 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// One move of the line as played: an ordinary move's undo record, or a castling with the
+// keys to put back.
+struct Played {
+  bool castle;
+  int code;
+  MoveUndo undo;
+  HashKey hash, pawn;
+};
+
+// True when the side to move (White when white_to_move) has no move that leaves its king
+// safe; the moves are generated into the block of the current ply.
+bool no_saving_move(bool white_to_move) {
+  if (white_to_move) {
+    gen_white_moves();
+    const int last = move_top;
+    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_move<White>(move_from[i], move_to[i]);
+      const bool safe = !black_attacks(white_king_sq);
+      unmake_move<White>(u);
+      if (safe) return false;
+    }
+  } else {
+    gen_black_moves();
+    const int last = black_move_top;
+    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_move<Black>(move_from[i], move_to[i]);
+      const bool safe = !white_attacks(black_king_sq);
+      unmake_move<Black>(u);
+      if (safe) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool line_shows_mate(int score) { return line_shows_mate(score, pv_from[1], pv_to[1]); }
+
+bool line_shows_mate(int score, const int* line_from, const int* line_to) {
+  const int moves = moves_to_mate(score);
+  if (moves == 0 || moves >= PV_LENGTH) return false;
+  const int saved_ply = ply;
+  Played played[PV_LENGTH];
+  int n = 0;
+  bool shown = true;
+  for (; n < moves; ++n) {
+    const int from = line_from[n], to = line_to[n];
+    const bool white = n % 2 == 0;
+    if (from == 0) {
+      shown = false;
+      break;
+    }
+    Played& p = played[n];
+    p.castle = from > 128;
+    p.code = from;
+    p.hash = hash_key;
+    p.pawn = pawn_key;
+    if (p.castle) {
+      if (!white) {
+        shown = false;
+        break;
+      }
+      make_castle(from);
+      compute_hash_keys();
+    } else if (white) {
+      p.undo = make_move<White>(from, to);
+    } else {
+      p.undo = make_move<Black>(from, to);
+    }
+    if (white ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) {
+      ++n;
+      shown = false;
+      break;
+    }
+  }
+  if (shown) {
+    // The side to move after the last move is the mated one.
+    const bool white_to_move = moves % 2 == 0;
+    ply = 2;  // any block but the root list's
+    shown = (white_to_move ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) &&
+            no_saving_move(white_to_move);
+  }
+  while (n > 0) {
+    --n;
+    const Played& p = played[n];
+    if (p.castle) {
+      unmake_castle(p.code);
+    } else if (n % 2 == 0) {
+      unmake_move<White>(p.undo);
+    } else {
+      unmake_move<Black>(p.undo);
+    }
+    hash_key = p.hash;
+    pawn_key = p.pawn;
+  }
+  ply = saved_ply;
+  return shown;
+}
+
+}  // namespace tolvane
