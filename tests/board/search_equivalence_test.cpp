@@ -320,6 +320,28 @@ TEST(SearchEquivalence, CapturePassesMatchTheGeneralPass) {
   EXPECT_EQ(lists, wanted);
 }
 
+// Under the rules of chess, with an en passant square on the side's capture rank at every
+// other position, so that both en passant and all four promotions come up.
+TEST(SearchEquivalence, CapturePassesUnderTheRulesOfChessMatchTheGeneralPass) {
+  long long lists = 0;
+  std::mt19937 rng(19);
+  const long long wanted = testing::equivalence_positions(40000);
+  real_rules = 1;
+  testing::walk_search_positions(wanted, 26, [&](Side side) {
+    const Square saved = en_passant_at[ply];
+    // Rank 6 for White's pawns on rank 5, rank 3 for Black's on rank 4.
+    const int rank_base = side == White ? 71 : 41;
+    en_passant_at[ply] = rng() % 2 ? rank_base + static_cast<int>(rng() % 8) : 0;
+    if (side == White)
+      check_captures<White>(lists);
+    else
+      check_captures<Black>(lists);
+    en_passant_at[ply] = saved;
+  });
+  real_rules = 0;
+  EXPECT_EQ(lists, wanted);
+}
+
 TEST(SearchEquivalence, ExchangeValuesMatchTheRescanningSearch) {
   std::mt19937 rng(2025);
   long long exchanges = 0;

@@ -48,7 +48,13 @@ void walk(std::mt19937& rng, int left, long long& visited, long long count,
   const int first = ply * PLY_BLOCK;
   const int last = T::top();
   if (T::takes_king() || last < first) return;
-  const int i = first + static_cast<int>(rng() % static_cast<unsigned>(last - first + 1));
+  int i = first + static_cast<int>(rng() % static_cast<unsigned>(last - first + 1));
+  // Only ordinary moves are played: an under-promotion's to-square carries a mark (under the
+  // rules of chess), and a castling code is no square.
+  for (int tries = 0; !is_playing_square(move_to[i]) || !is_playing_square(move_from[i]); ++tries) {
+    if (tries > last - first) return;
+    i = i == last ? first : i + 1;
+  }
   const MoveUndo u = make_move<S>(move_from[i], move_to[i]);
   ++ply;
   if (visited < count) {
