@@ -20,12 +20,19 @@ constexpr std::size_t BUCKET_ALIGN = 64;  // a cache line: two buckets, never sp
 
 // The words of the table are shared by the search threads: each is read and written whole,
 // with no ordering between words (a torn slot is caught by its check word).
+#if defined(__cpp_lib_atomic_ref)
 inline std::uint64_t load(const std::uint64_t& w) {
   return std::atomic_ref<const std::uint64_t>(w).load(std::memory_order_relaxed);
 }
 inline void put(std::uint64_t& w, std::uint64_t v) {
   std::atomic_ref<std::uint64_t>(w).store(v, std::memory_order_relaxed);
 }
+#else
+// A standard library without atomic_ref (the web build's): the compiler's own atomic access,
+// which is what atomic_ref stands for.
+inline std::uint64_t load(const std::uint64_t& w) { return __atomic_load_n(&w, __ATOMIC_RELAXED); }
+inline void put(std::uint64_t& w, std::uint64_t v) { __atomic_store_n(&w, v, __ATOMIC_RELAXED); }
+#endif
 
 // Bucket of a position for the side to move (side code 1 White, 2 Black): the addition
 // wraps on 32 bits before the mask.
