@@ -1,6 +1,6 @@
 # The web build (emscripten): the engine as a Web Worker speaking UCI, tolvane-worker.js with
-# its .wasm and the opening book inside, in one folder (TOLVANE_WEB_SITE, build/web by the
-# web preset) that any static web server can serve.
+# its .wasm and the opening book inside, and the page that plays against it, all in one folder
+# (TOLVANE_WEB_SITE, build/web by the web preset) that any static web server can serve.
 #
 # The worker is single-threaded and built with Asyncify: the engine's waits for input and its
 # input test during a search return to the worker's event loop (src/platform/web.cpp), so the
@@ -52,3 +52,19 @@ target_link_options(tolvane-worker PRIVATE
   "SHELL:--embed-file ${TOLVANE_BOOK_DIR}/tolvbook.w@/tolvbook.w"
   "SHELL:--embed-file ${TOLVANE_BOOK_DIR}/tolvbook.b@/tolvbook.b")
 
+# The page: web/build.mjs bundles it with esbuild into the same folder, from the npm packages
+# that `npm ci` in web/ installs (from its lockfile); without them the page is not built.
+find_program(TOLVANE_NODE NAMES node nodejs)
+if(TOLVANE_NODE AND EXISTS ${PROJECT_SOURCE_DIR}/web/node_modules/esbuild)
+  file(GLOB TOLVANE_PAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/src/*.js)
+  add_custom_command(
+    OUTPUT ${TOLVANE_WEB_SITE}/app.js ${TOLVANE_WEB_SITE}/index.html
+    COMMAND ${TOLVANE_NODE} ${PROJECT_SOURCE_DIR}/web/build.mjs ${TOLVANE_WEB_SITE}
+    DEPENDS ${TOLVANE_PAGE_SOURCES} ${PROJECT_SOURCE_DIR}/web/build.mjs
+            ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/style.css
+    COMMENT "Bundling the page"
+    VERBATIM)
+  add_custom_target(tolvane_page ALL DEPENDS ${TOLVANE_WEB_SITE}/app.js)
+else()
+  message(WARNING "no node or no web/node_modules (run `npm ci` in web/): the page is not built")
+endif()

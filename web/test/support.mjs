@@ -44,14 +44,14 @@ export async function serve() {
   return { url, requests, close: () => new Promise((ok) => server.close(ok)) };
 }
 
-// Headless Chromium from the system; a page whose console errors, uncaught errors and
-// requests to other hosts are recorded.
+// Headless Chromium from the system.
 export async function openBrowser() {
   const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true,
                                           args: ['--no-sandbox'] });
   return browser;
 }
 
+// A page whose console errors, uncaught errors and requests to other hosts are recorded.
 export async function openPage(browser, url) {
   const page = await browser.newPage();
   const errors = [];
@@ -59,6 +59,15 @@ export async function openPage(browser, url) {
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('request', (r) => { if (!r.url().startsWith(url) && !r.url().startsWith('data:')) foreign.push(r.url()); });
+  // Every line the page posts to a worker, in window.posted.
+  await page.addInitScript(() => {
+    const post = Worker.prototype.postMessage;
+    window.posted = [];
+    Worker.prototype.postMessage = function (message) {
+      window.posted.push(String(message));
+      return post.call(this, message);
+    };
+  });
   await page.goto(url);
   return { page, errors, foreign };
 }
