@@ -11,6 +11,7 @@ namespace {
 template <Side S, int N>
 inline void slide(const int (&steps)[N]) {
   const Square from = gen_from;
+#pragma GCC unroll 8
   for (int step : steps) {
     gen_to = from + step;
     while (!try_square<S>()) gen_to += step;
@@ -21,6 +22,7 @@ inline void slide(const int (&steps)[N]) {
 template <Side S, int N>
 inline void jump(const int (&steps)[N]) {
   const Square from = gen_from;
+#pragma GCC unroll 8
   for (int step : steps) {
     gen_to = from + step;
     try_square<S>();
@@ -31,6 +33,7 @@ inline void jump(const int (&steps)[N]) {
 template <Side S, int N>
 inline void slide_quiet(const int (&steps)[N]) {
   const Square from = gen_from;
+#pragma GCC unroll 8
   for (int step : steps) {
     for (gen_to = from + step; board[gen_to] == EMPTY; gen_to += step) add_quiet_move<S>();
   }
@@ -40,6 +43,7 @@ inline void slide_quiet(const int (&steps)[N]) {
 template <Side S, int N>
 inline void jump_quiet(const int (&steps)[N]) {
   const Square from = gen_from;
+#pragma GCC unroll 8
   for (int step : steps) {
     gen_to = from + step;
     if (board[gen_to] == EMPTY) add_quiet_move<S>();
