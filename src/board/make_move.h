@@ -3,6 +3,10 @@
 // and the check that a remembered move is among the moves its piece has.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "board/board.h"
 #include "board/setup.h"
 #include "board/side.h"
@@ -36,7 +40,20 @@ template <Side S>
 inline void move_piece(Square from, Square to) {
   using Tr = SideTraits<S>;
   Square* const end = Tr::pieces_end();
-  for (Square* e = Tr::pieces(); e != end; ++e) {
+  Square* e = Tr::pieces();
+#if defined(__SSE2__)
+  // The same first entry, four entries at a time while four remain before the terminator.
+  const __m128i key = _mm_set1_epi32(from);
+  for (; end - e >= 4; e += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+    const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, key)));
+    if (hits != 0) {
+      e += __builtin_ctz(static_cast<unsigned>(hits));
+      break;
+    }
+  }
+#endif
+  for (; e != end; ++e) {
     if (*e == from) {
       *e = to;
       break;

@@ -308,6 +308,45 @@ TEST(SearchEquivalence, AttackTestsMatchTheFullListScan) {
   EXPECT_EQ(squares, wanted * 128);
 }
 
+// The list update of make and unmake: for every square of the side's list (repeats and
+// stale entries included) and one that is not in it, the same entry changed as by the plain
+// walk to the first equal entry, and the king square moved along.
+template <Side S>
+void check_list_updates(long long& updates) {
+  using T = SideTraits<S>;
+  const long length = T::pieces_end() - T::pieces();
+  Square candidates[PIECE_LIST_SIZE + 1];
+  for (long i = 0; i < length; ++i) candidates[i] = T::pieces()[i];
+  candidates[length] = 99;  // a border cell: never listed
+  for (long c = 0; c <= length; ++c) {
+    const Square from = candidates[c];
+    Square expected[PIECE_LIST_SIZE];
+    std::memcpy(expected, T::pieces(), sizeof expected);
+    for (long i = 0; i < length; ++i)
+      if (expected[i] == from) {
+        expected[i] = 120;
+        break;
+      }
+    const Square king = T::king_sq();
+    move_piece<S>(from, 120);
+    ASSERT_EQ(std::memcmp(expected, T::pieces(), sizeof expected), 0) << from;
+    ASSERT_EQ(T::king_sq(), king == from ? 120 : king);
+    move_piece<S>(120, from);
+    T::king_sq() = king;
+    ++updates;
+  }
+}
+
+TEST(SearchEquivalence, ListUpdatesChangeTheFirstEqualEntry) {
+  long long updates = 0;
+  const long long wanted = testing::equivalence_positions(20000);
+  testing::walk_search_positions(wanted, 11, [&](Side) {
+    check_list_updates<White>(updates);
+    check_list_updates<Black>(updates);
+  });
+  EXPECT_GT(updates, wanted * 2);
+}
+
 TEST(SearchEquivalence, CapturePassesMatchTheGeneralPass) {
   long long lists = 0;
   const long long wanted = testing::equivalence_positions(40000);
