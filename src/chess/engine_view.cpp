@@ -134,6 +134,7 @@ Piece real_piece(tolvane::Piece code, Color engine) {
 void load_engine_position(const Position& pos, Color engine) {
   set_engine_state(pos, engine);
   history_count = 0;
+  clear_game_positions();
   compute_hash_keys();
 }
 
@@ -155,6 +156,17 @@ void load_engine_view(const Game& game, Color engine) {
     place_board(positions[i], engine);
     ++history_count;
     position_text(position_history[history_count]);
+  }
+  // Every position since the last irreversible move, either side to move, for the search's
+  // repetition test, keyed as the search keys its nodes under either rules.
+  clear_game_positions();
+  for (int i = game.reversible_start(); i <= last; ++i) {
+    place_board(positions[i], engine);
+    compute_hash_keys();
+    HashKey rules = hash_key;
+    rules ^= rules_key(both_rights(positions[i], engine), root_en_passant(positions[i], engine));
+    add_game_position(hash_key, rules, positions[i].side == engine ? 1 : 2,
+                      i == game.reversible_start());
   }
   set_engine_state(positions[last], engine);
   compute_hash_keys();

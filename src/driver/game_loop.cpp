@@ -10,6 +10,7 @@
 #include "driver/history.h"
 #include "driver/startup.h"
 #include "game/move_text.h"
+#include "game/position_history.h"
 #include "game/user_moves.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
@@ -64,6 +65,8 @@ void play_engine_move() {
   // 4. The budget for the clock as the search left it.
   set_time_budget();
   // 5. The move on the real board.
+  const bool irreversible = best_from != 0 && best_from <= 128 &&
+                            (board[best_to] != EMPTY || board[best_from] == W_PAWN);
   bool promoted = false;
   if (best_from > 128) {
     make_castle(best_from);
@@ -103,6 +106,7 @@ void play_engine_move() {
   age_history();
   push_position();
   compute_hash_keys();
+  add_game_position(hash_key, hash_key, 2, irreversible);
   list_user_moves();
 }
 
@@ -186,11 +190,13 @@ void opponent_turn() {
       parse_move(line, &user_from, &user_to);
   }
   // 4-6. Play it.
+  const bool irreversible = opponent_move_irreversible(user_from, user_to);
   apply_user_move(user_from, user_to);
   record_opponent_move(user_from, user_to);
   save_learning();
   age_history();
   compute_hash_keys();
+  add_game_position(hash_key, hash_key, 1, irreversible);
 }
 
 void game_loop() {
@@ -219,6 +225,10 @@ void game_loop() {
     move_count -= 1;
     // 19. A ponder hit: that search was the engine's next one (move_count is raised).
     if (pondering != 1) {
+      // The predicted reply was played: its position (the search's root) joins the game's.
+      compute_hash_keys();
+      add_game_position(hash_key, hash_key, 1,
+                        ponder_saved_to != EMPTY || ponder_saved_from == B_PAWN);
       ponder_hit = true;
       continue;
     }

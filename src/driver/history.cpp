@@ -33,6 +33,8 @@ void undo_move() {
     }
   }
   move_count -= 1;
+  // The engine's move and the opponent's before it leave the game's positions too.
+  drop_game_positions(2);
   list_user_moves();
 }
 

@@ -37,6 +37,7 @@ void play_one_game() {
   // 6. Per-game counters.
   move_count = 0;
   history_count = 0;
+  clear_game_positions();
   book_tries = 2;
   castle_rights = 3;
   move_number = 1;

@@ -30,6 +30,47 @@ int count_repetitions() {
 
 namespace {
 
+void mark_key(const HashKey& k) { game_key_bits[(k.lo >> 6) & 15] |= std::uint64_t{1} << (k.lo & 63); }
+
+void mark_kept_keys() {
+  for (std::uint64_t& w : game_key_bits) w = 0;
+  game_reversible_from = 0;
+  for (int i = 0; i < game_position_count; ++i) {
+    if (game_positions[i].irreversible) game_reversible_from = i;
+    mark_key(game_positions[i].pieces);
+    mark_key(game_positions[i].rules);
+  }
+}
+
+}  // namespace
+
+void clear_game_positions() {
+  game_position_count = 0;
+  mark_kept_keys();
+}
+
+void add_game_position(HashKey pieces, HashKey rules, int side, bool irreversible) {
+  if (game_position_count == GAME_POSITIONS_KEPT) {
+    // Full (a game far past the fifty-move rule): the older half goes.
+    constexpr int half = GAME_POSITIONS_KEPT / 2;
+    for (int i = 0; i < half; ++i) game_positions[i] = game_positions[i + half];
+    game_position_count = half;
+    mark_kept_keys();
+  }
+  game_positions[game_position_count++] =
+      GamePosition{pieces, rules, static_cast<std::uint8_t>(side), irreversible};
+  if (irreversible) game_reversible_from = game_position_count - 1;
+  mark_key(pieces);
+  mark_key(rules);
+}
+
+void drop_game_positions(int n) {
+  game_position_count = n < game_position_count ? game_position_count - n : 0;
+  mark_kept_keys();
+}
+
+namespace {
+
 // Material of one side as the verdict table sees it.
 enum Material { LONE_KING, KING_MINOR, KING_TWO_KNIGHTS, OTHER };
 

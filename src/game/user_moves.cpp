@@ -97,4 +97,9 @@ void apply_user_move(int from, int to) {
   board[from] = EMPTY;
 }
 
+bool opponent_move_irreversible(int from, int to) {
+  if (from <= 4 || from > 128 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return false;
+  return board[to] != EMPTY || board[from] == B_PAWN;
+}
+
 }  // namespace tolvane

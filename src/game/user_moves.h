@@ -24,5 +24,8 @@ int is_user_move_legal();
 // Plays a move on the board: promotions, the opponent's castle codes 1..4 and the engine's
 // 129..132 included. Piece lists and king squares are left to the caller.
 void apply_user_move(int from, int to);
+// True when the opponent's move from -> to, as apply_user_move takes it, captures a piece or
+// moves a pawn (no earlier position can come back after it); false for a castling.
+bool opponent_move_irreversible(int from, int to);
 
 }  // namespace tolvane

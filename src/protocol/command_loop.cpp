@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "game/position_history.h"
 #include "game/user_moves.h"
+#include "hash/keys.h"
 #include "platform/console_input.h"
 #include "protocol/game_record.h"
 #include "protocol/parse_move.h"
@@ -34,6 +35,7 @@ const char* after_next_space(const char* text) {
 void set_up_again() {
   setup_board();
   history_count = 0;
+  clear_game_positions();
 }
 
 }  // namespace
@@ -94,6 +96,9 @@ void pregame_loop() {
     } else if (std::strcmp(line, "go") == 0) {
       engine_colour = 3 - engine_colour;
       set_up_again();
+      // The start position, the engine to move, is the game's first position.
+      compute_hash_keys();
+      add_game_position(hash_key, hash_key, 1, true);
       return;
     } else {
       // Anything else may be the opponent's first move. The start position enters the
@@ -101,11 +106,18 @@ void pregame_loop() {
       // move must not count as occurrences of it in the repetition test.
       rebuild_piece_lists();
       list_user_moves();
-      if (history_count == 0) push_position();
+      if (history_count == 0) {
+        push_position();
+        compute_hash_keys();
+        add_game_position(hash_key, hash_key, 2, true);
+      }
       parse_move(line, &user_from, &user_to);
       if (is_user_move_legal()) {
         record_opponent_first_move(user_from, user_to);
+        const bool irreversible = opponent_move_irreversible(user_from, user_to);
         apply_user_move(user_from, user_to);
+        compute_hash_keys();
+        add_game_position(hash_key, hash_key, 1, irreversible);
         return;
       }
     }

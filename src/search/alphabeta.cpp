@@ -27,6 +27,13 @@ namespace tolvane {
 
 namespace {
 
+// True when the game (not the line) already holds the position of `key`, with that side to
+// move (1 White, 2 Black), twice: its third occurrence (game/position_history.h).
+template <Rules R>
+inline bool repeats_in_game(const HashKey& key, int side) {
+  return game_position_count != 0 && repeats_in_game(key, R == ChessRules, side);
+}
+
 // True when the position of key `key` occurred 4, 6, ... plies before ply `at` on this line.
 inline bool repeats_on_line(int at, const HashKey& key) {
   for (int i = at - 4; i > 0; i -= 2)
@@ -84,12 +91,12 @@ int search_white(int alpha, int beta, int material) {
   // 3. Black left its king in check: the position is illegal.
   if (in_check[ply - 1] == 1 && white_attacks(black_king_sq)) return leave(10000 - 7 * ply);
 
-  // 4. Repetition on the current line.
+  // 4. Repetition on the current line, or a third time of a position of the game.
   const HashKey entry_key = hash_key;
   const HashKey node_key = table_key<R>(ply);
   key_history[ply] = node_key;
   in_check[ply] = 0;
-  if (repeats_on_line(ply, node_key)) {
+  if (repeats_on_line(ply, node_key) || repeats_in_game<R>(node_key, 1)) {
     tt_forget_white(node_key.lo, node_key.hi);
     tt_forget_black(key_history[ply - 1].lo, key_history[ply - 1].hi);
     return leave(0);
@@ -143,7 +150,7 @@ int search_white(int alpha, int beta, int material) {
       ++nodes;
       int value = -32000;
       const HashKey child_key = table_key<R>(ply + 1);
-      if (repeats_on_line(ply + 1, child_key)) {
+      if (repeats_on_line(ply + 1, child_key) || repeats_in_game<R>(child_key, 2)) {
         value = 0;
       } else {
         const int extra = white_attacks(black_king_sq);
@@ -396,11 +403,11 @@ int search_black(int beta, int alpha, int material) {
   // 3. White left its king in check: the position is illegal.
   if (in_check[ply - 1] == 1 && black_attacks(white_king_sq)) return leave(7 * ply - 20000);
 
-  // 4. Repetition on the current line.
+  // 4. Repetition on the current line, or a third time of a position of the game.
   const HashKey node_key = table_key<R>(ply);
   key_history[ply] = node_key;
   in_check[ply] = 0;
-  if (repeats_on_line(ply, node_key)) {
+  if (repeats_on_line(ply, node_key) || repeats_in_game<R>(node_key, 2)) {
     tt_forget_black(node_key.lo, node_key.hi);
     tt_forget_white(key_history[ply - 1].lo, key_history[ply - 1].hi);
     return leave(0);
@@ -449,7 +456,7 @@ int search_black(int beta, int alpha, int material) {
       ++nodes;
       int value = 32000;
       const HashKey child_key = table_key<R>(ply + 1);
-      if (repeats_on_line(ply + 1, child_key)) {
+      if (repeats_on_line(ply + 1, child_key) || repeats_in_game<R>(child_key, 1)) {
         value = 0;
       } else {
         const int extra = black_attacks(white_king_sq);

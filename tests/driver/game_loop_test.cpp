@@ -7,9 +7,11 @@
 
 #include "board/board.h"
 #include "core/state.h"
+#include "driver/history.h"
 #include "driver/startup.h"
 #include "game/position_history.h"
 #include "game/user_moves.h"
+#include "hash/keys.h"
 #include "platform/console_input.h"
 #include "protocol/game_record.h"
 #include "protocol/parse_move.h"
@@ -66,6 +68,34 @@ TEST_F(EngineMove, PrintsRecordsAndPreparesTheOpponentsTurn) {
   EXPECT_STREQ(engine_move_text[1], "e2e4");
   EXPECT_EQ(history_count, 1);
   EXPECT_EQ(user_moves_last, 19);
+}
+
+// Each engine move adds the position after it (the opponent to move) to the game's positions
+// that the search's repetition test reads, marked when a capture or pawn move led to it; an
+// undo takes that position and the opponent's before it back.
+TEST_F(EngineMove, AddsItsPositionToTheGamesPositionsAndUndoTakesItBack) {
+  place("4k3/8/8/3p4/8/8/8/R3K3 w", 1);
+  clear_game_positions();
+  add_game_position(hash_key, hash_key, 1, true);
+  play(21, 31);  // Ra2
+  ASSERT_EQ(game_position_count, 2);
+  EXPECT_EQ(game_positions[1].pieces, hash_key);
+  EXPECT_EQ(game_positions[1].side, 2);
+  EXPECT_FALSE(game_positions[1].irreversible);
+  EXPECT_EQ(game_reversible_from, 0);
+  board[31] = EMPTY;
+  board[51] = W_ROOK;  // Ra4, then Rxd5: a capture
+  rebuild_piece_lists();
+  play(51, 64);
+  ASSERT_EQ(game_position_count, 3);
+  EXPECT_TRUE(game_positions[2].irreversible);
+  EXPECT_EQ(game_reversible_from, 2);
+  history_count = 2;
+  move_count = 2;
+  undo_move();
+  EXPECT_EQ(game_position_count, 1);
+  EXPECT_EQ(game_reversible_from, 0);
+  clear_game_positions();
 }
 
 TEST_F(EngineMove, CastlingRights) {

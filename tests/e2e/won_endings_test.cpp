@@ -120,5 +120,63 @@ TEST(WonEndings, Protocol2MateScoresComeWithTheirMatingLine) {
   EXPECT_GT(mates, 1) << "mates found in fewer than two positions";
 }
 
+// A repetition the opponent can force through the engine's move. From the rook ending U the
+// engine, searching it afresh, plays Ra7 and expects Ke4, which gives the position X. In a
+// game where X has occurred twice already (X, a king walk there and back, then the moves back
+// to U), Ra7 would let the opponent bring X about a third time and claim the draw: the
+// engine, a rook up, plays another move and keeps its score, in UCI and in protocol 2.
+constexpr const char* ROOK_ENDING = "8/8/8/4k3/8/8/8/R3K3 w - - 0 1";
+constexpr const char* TWICE_SEEN = "8/R7/8/8/4k3/8/8/4K3 w - - 0 1";
+constexpr const char* BACK_TO_THE_ENDING = "e1d1 e4f4 d1e1 f4e4 a7a1 e4e5";
+
+TEST(WonEndings, UciAvoidsTheMoveThatLetsTheOpponentRepeatAThirdTime) {
+  std::string fresh, repeated, score;
+  for (const std::string& position :
+       {std::string("position fen ") + ROOK_ENDING,
+        std::string("position fen ") + TWICE_SEEN + " moves " + BACK_TO_THE_ENDING}) {
+    Conversation e(TOLVANE_BIN);
+    e.send("uci");
+    ASSERT_FALSE(e.expect("uciok", WAIT).empty());
+    e.send(position);
+    e.send("go depth 10");
+    const auto answer = words(e.expect("bestmove .*", WAIT));
+    ASSERT_GE(answer.size(), 2u);
+    (fresh.empty() ? fresh : repeated) = answer[1];
+    for (const std::string& line : e.lines())
+      if (line.rfind("info depth 10 ", 0) == 0) score = line;
+  }
+  EXPECT_EQ(fresh, "a1a7");
+  EXPECT_NE(repeated, "a1a7");
+  const auto w = words(score);
+  size_t k = 0;
+  while (k + 2 < w.size() && w[k] != "score") ++k;
+  ASSERT_LT(k + 2, w.size()) << score;
+  EXPECT_EQ(w[k + 1], "cp") << score;
+  EXPECT_GT(std::stoi(w[k + 2]), 500) << score;
+}
+
+TEST(WonEndings, Protocol2AvoidsTheMoveThatLetsTheOpponentRepeatAThirdTime) {
+  Conversation e(TOLVANE_BIN);
+  e.send("xboard");
+  e.send("protover 2");
+  ASSERT_FALSE(e.expect("feature .*done=1.*", WAIT).empty());
+  e.send("force");
+  e.send(std::string("setboard ") + TWICE_SEEN);
+  for (const std::string& m : words(BACK_TO_THE_ENDING)) e.send("usermove " + m);
+  e.send("post");
+  e.send("sd 10");
+  e.send("go");
+  const auto answer = words(e.expect("move .*", WAIT));
+  ASSERT_EQ(answer.size(), 2u);
+  EXPECT_NE(answer[1], "a1a7");
+  // The last thinking line: depth, score, time, nodes, line.
+  int last_score = 0;
+  for (const std::string& line : e.lines()) {
+    const auto w = words(line);
+    if (w.size() >= 4 && w[0] == "10") last_score = std::stoi(w[1]);
+  }
+  EXPECT_GT(last_score, 500);
+}
+
 }  // namespace
 }  // namespace tolvane
