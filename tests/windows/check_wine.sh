@@ -52,12 +52,13 @@ trap cleanup EXIT
 run_lin() { (cd "$2" && timeout 60 "$lin/$1" "${@:4}" <"$3" >out 2>err; echo $? >status); }
 run_win() { (cd "$2" && timeout 120 "$wine" "$exe/$1.exe" "${@:4}" <"$3" >out 2>err; echo $? >status); }
 # Output as compared: carriage returns dropped, the time field of thinking and bench lines
-# blanked, the bench's speed left out of its total, and the most threads UCI offers (the
-# machine's cores, which wine may count otherwise, as when the processors are restricted).
+# blanked, the bench's speed left out of its total, and the most threads and table size UCI
+# offers (the machine's cores and memory, which wine may count otherwise, as when the
+# processors are restricted).
 normal() {
   tr -d '\r' <"$1" |
     awk '/^nodes [0-9]+ nps/ {print $1, $2; next}
-         /^option name Threads / {sub(/ max [0-9]+$/, "")}
+         /^option name (Threads|Hash) / {sub(/ max [0-9]+$/, "")}
          $1 ~ /^-?[0-9]+$/ && NF >= 4 {$3 = ""} {print}'
 }
 crlf() { sed 's/$/\r/' "$1" >"$2"; }
