@@ -8,6 +8,12 @@
 set(TOLVANE_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Folder of the page and the worker")
 
 tolvane_core(tolvane_core 18)
+# Console play starts a new game by throwing to the restart point in the program's start-up:
+# that file is compiled with exceptions, and the worker is linked with their catching. The
+# rest, the search with it, is compiled without exception handling, as emscripten does by
+# default, so that its calls need no handler.
+set_source_files_properties(src/driver/startup.cpp TARGET_DIRECTORY tolvane_core
+  PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The book maker runs under node at build time, reading and writing the real file system.
 add_executable(tolvane-makebook tools/makebook.cpp tests/support/position.cpp)
@@ -48,6 +54,7 @@ target_link_options(tolvane-worker PRIVATE
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=1
+  -sDISABLE_EXCEPTION_CATCHING=0
   "SHELL:--pre-js ${TOLVANE_WORKER_PRE}"
   "SHELL:--embed-file ${TOLVANE_BOOK_DIR}/tolvbook.w@/tolvbook.w"
   "SHELL:--embed-file ${TOLVANE_BOOK_DIR}/tolvbook.b@/tolvbook.b")

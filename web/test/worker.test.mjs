@@ -101,3 +101,31 @@ test('an infinite search hears isready at once and ends within 100 ms of stop', 
   await engine.until(/^readyok$/);
   assert.deepEqual(errors, []);
 });
+
+test('a ponder search goes on until ponderhit, then ends on the engine\'s own clock', { timeout: 20000 }, async () => {
+  await engine.send('ucinewgame');
+  await engine.send('position startpos moves e2e4 e7e5 g1f3');
+  await engine.send('go ponder wtime 2000 btime 2000');
+  await engine.until(/^info depth 4 /);
+  await new Promise((ok) => setTimeout(ok, 1500));
+  const hit = await engine.send('ponderhit');
+  const lines = await engine.until(/^bestmove/);
+  const best = lines.at(-1);
+  assert.ok(best.at > hit, 'the ponder search ended before ponderhit');
+  assert.ok(best.at - hit < 2000, `bestmove ${best.at - hit} ms after ponderhit`);
+});
+
+// A first line other than uci starts console play, whose new game restarts the program from
+// its start-up point: the worker goes on through it.
+test('console play in a worker: a move answered, a new game started twice', { timeout: 60000 }, async () => {
+  const { page: console_page, errors: console_errors } = await openPage(browser, server.url + 'blank.html');
+  const player = await startWorker(console_page);
+  for (let game = 0; game < 2; ++game) {
+    await player.send('new');
+    await player.send('e2e4');
+    const lines = await player.until(/^1\. \.\.\. [a-h][1-8][a-h][1-8]/);
+    assert.ok(lines.length > 0);
+  }
+  await console_page.close();
+  assert.deepEqual(console_errors, []);
+});
