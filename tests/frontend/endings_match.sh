@@ -30,10 +30,22 @@ play() {  # play INDEX FEN KIND
   else
     a=(-fcp "$defender" -fd "$dir" -scp "$engine" -sd "$dir/engine")
   fi
-  (cd "$dir" && HOME="$dir/home" timeout 400 xvfb-run -a xboard -noGUI -mg 1 -tc 0:10 -inc 0.1 \
+  # xboard does not quit after its match in this mode: it is ended once the game has its
+  # result (or after 400 seconds).
+  (cd "$dir" && HOME="$dir/home" exec setsid xvfb-run -a xboard -noGUI -mg 1 -tc 0:10 -inc 0.1 \
      "${a[@]}" -lpf "$dir/position.fen" -ruleMoves 50 -testClaims true -autoCallFlag true \
      -adjudicateDrawMoves 0 -sgf "$dir/game.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" \
-     -soundProgram true >"$dir/xboard.out" 2>&1)
+     -soundProgram true >"$dir/xboard.out" 2>&1) &
+  local xb=$!
+  for ((t = 0; t < 400; t++)); do
+    grep -q 'final score' "$dir/xboard.out" 2>/dev/null && break
+    kill -0 "$xb" 2>/dev/null || break
+    sleep 1
+  done
+  kill -TERM -- "-$xb" 2>/dev/null
+  sleep 1
+  kill -KILL -- "-$xb" 2>/dev/null
+  wait "$xb" 2>/dev/null
   local result reason
   result=$(grep -m1 '^\[Result' "$dir/game.pgn" 2>/dev/null | cut -d'"' -f2)
   reason=$(grep -o '{[^}]*} *[012/-]*$' "$dir/game.pgn" 2>/dev/null | tail -1)
