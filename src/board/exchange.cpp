@@ -67,11 +67,13 @@ void exchange_captures(Square target, ExchangeReach& reach_of) {
   const Square* const end = Tr::pieces_end();
   if (!reach_of.known[side]) {
     std::uint64_t reaching = 0;
+    const std::uint64_t lines = attack_lines.v[target];  // all squares that can reach it
     for (const Square* e = Tr::pieces(); e != end; ++e) {
       const Square from = *e;
+      const std::uint64_t bit = square_bit.v[from];
+      if (!(lines & bit)) continue;
       const Piece p = board[from];
       if (!(p & Tr::own_bit) || !reach(p, from, target)) continue;
-      const std::uint64_t bit = square_bit.v[from];
       reaching |= bit;
       if (p != Tr::knight && p != Tr::king && p != Tr::pawn && !line_open(from, target)) continue;
       if (written & bit) continue;
