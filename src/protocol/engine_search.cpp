@@ -427,11 +427,13 @@ bool guess_reply(const chess::Game& game, chess::Move& reply) {
   scale_material(material);
   set_endgame_flag();
   // The short search of the opponent's reply, as the console's prediction runs it: from the
-  // root at ply 1, no null move at its first node, on the engine's own time (no input read).
+  // root at ply 1, no null move at its first node, on the engine's own time (no input read),
+  // under the rules of chess.
+  real_rules = 1;
   const int saved_horizon = horizon;
   table_empty = false;
   ply = 1;
-  key_history[1] = hash_key;
+  key_history[1] = table_key<ChessRules>(1);
   in_check[1] = 0;
   pondering = 0;
   predicting = 1;
@@ -446,6 +448,7 @@ bool guess_reply(const chess::Game& game, chess::Move& reply) {
   horizon = saved_horizon;
   predicting = 0;
   search_stop = 0;
+  real_rules = 0;
   return pv_from[2][0] != 0 && chess::real_move(pos, pv_from[2][0], pv_to[2][0], engine, reply);
 }
 
@@ -522,12 +525,14 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   waiting_ponder = limits.ponder;
   input_held = false;
 
-  // 1. The search state of this game and colour, the engine's board from the real position.
+  // 1. The search state of this game and colour, the engine's board from the real position;
+  // the search plays the rules of chess inside its tree.
   continue_or_start_afresh(game, colour, limits.ponder);
   table_empty = false;
   move_count = pos.fullmove < 1 ? 1 : pos.fullmove > 511 ? 511 : pos.fullmove;
   searched_colour = pos.side;
   chess::load_engine_view(game, pos.side);
+  real_rules = 1;
   const int game_book_tries = book_tries;
   if (!search_uses_book) book_tries = 0;
 
@@ -544,6 +549,7 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
     wait_for_release();
     running = false;
     searched = nullptr;
+    real_rules = 0;
     return answer;
   }
 
@@ -605,8 +611,9 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
       chess::legal_moves(pos).size() > 1)
     play_second_choice(level, noted_score);
 
-  // 6. The move and the expected reply as real moves. The engine's move rules leave out en
-  // passant: where it found no move, the answer is the first legal one.
+  // 6. The move and the expected reply as real moves. Under the rules of chess the engine's
+  // move is always one; the first legal move stays only as a guard.
+  real_rules = 0;
   answer.has_move = real_move(pos, best_from, best_to, answer.best);
   answer.from_book = answer.has_move && played_book_move;
   if (!answer.has_move) {

@@ -47,6 +47,38 @@ constexpr int square_of(int to) {
   return R == ChessRules ? (to & SQUARE_BITS) : to;
 }
 
+// Under the rules of chess a move that left the mover's own king attacked is no move. Where
+// the node below did not find that out (one at the horizon stands pat or cuts before it looks
+// for the king) and gave it an ordinary score, that score must not raise the bound, nor the
+// move enter the line: it becomes the bound itself. A king-capture score stays, so that a
+// side without a legal move is still mated, but the move stays out of the line (in_line is
+// cleared): the line ends before it. Tested only for a score that would count, with the move
+// still on the board.
+template <Rules R>
+inline void white_score_if_legal(int& s, int alpha, bool& in_line) {
+  if constexpr (R == ChessRules) {
+    if (s > alpha && black_attacks(white_king_sq)) {
+      if (s > -8000) {
+        s = alpha;
+      } else {
+        in_line = false;
+      }
+    }
+  }
+}
+template <Rules R>
+inline void black_score_if_legal(int& s, int beta, bool& in_line) {
+  if constexpr (R == ChessRules) {
+    if (s < beta && white_attacks(black_king_sq)) {
+      if (s < 8000) {
+        s = beta;
+      } else {
+        in_line = false;
+      }
+    }
+  }
+}
+
 // The null move's endgame safeguard: side S has a piece other than pawns and king, and
 // either those pieces are worth more than a rook or the remaining depth is at most 9.
 template <Side S>
@@ -199,6 +231,7 @@ int search_white(int alpha, int beta, int material) {
   }
 
   int best_f = 0, best_t = 0;
+  bool in_line = true;  // the move just searched may enter the line (rules of chess)
   // The common update after a searched move; true on a cut-off (the caller returns s).
   auto raise = [&](int from, int to, int s, bool quiet, bool write_killer) {
     if (s <= alpha) return false;
@@ -214,7 +247,12 @@ int search_white(int alpha, int beta, int material) {
       tt_store_white(node_key.lo, node_key.hi, from, to, alpha0, beta, s);
       return true;
     }
-    update_pv(from, to);
+    if (in_line) {
+      update_pv(from, to);
+    } else {
+      pv_from[ply][0] = 0;
+      in_line = true;
+    }
     best_f = from;
     best_t = to;
     return false;
@@ -238,6 +276,7 @@ int search_white(int alpha, int beta, int material) {
     } else {
       s = m + 200 > alpha ? quiesce_black<R>(beta, alpha, m) : m;
     }
+    white_score_if_legal<R>(s, alpha, in_line);
     unmake_move<White, R>(u);
     if (raise(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
@@ -271,6 +310,7 @@ int search_white(int alpha, int beta, int material) {
         }
         s = quiesce_black<R>(beta, alpha, m);
       }
+      white_score_if_legal<R>(s, alpha, in_line);
       unmake_move<White, R>(u);
       if (raise(f, t, s, false, true)) return leave(s);
     }
@@ -291,8 +331,9 @@ int search_white(int alpha, int beta, int material) {
         if (move_to[i] == kt) found = true;
       if (found) {
         const MoveUndo u = make_search_move<White, R>(kf, kt);
-        const int s = search_black<R>(beta, alpha, material);
+        int s = search_black<R>(beta, alpha, material);
         legal_so_far();
+        white_score_if_legal<R>(s, alpha, in_line);
         unmake_move<White, R>(u);
         killer_f = kf;
         killer_t = kt;
@@ -318,7 +359,7 @@ int search_white(int alpha, int beta, int material) {
           castling_at[ply + 1] = rights & ~ENGINE_RIGHTS;
           en_passant_at[ply + 1] = 0;
         }
-        const int s = search_black<R>(beta, alpha, material);
+        int s = search_black<R>(beta, alpha, material);
         legal_so_far();
         unmake_castle(code);
         hash_key = entry_key;
@@ -363,6 +404,7 @@ int search_white(int alpha, int beta, int material) {
         s = search_black<R>(beta, alpha, material);
       }
       legal_so_far();
+      white_score_if_legal<R>(s, alpha, in_line);
       unmake_move<White, R>(u);
       if (raise(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
@@ -504,6 +546,7 @@ int search_black(int beta, int alpha, int material) {
   }
 
   int best_f = 0, best_t = 0;
+  bool in_line = true;  // the move just searched may enter the line (rules of chess)
   // The common update after a searched move; true on a cut-off (the caller returns s).
   auto lower = [&](int from, int to, int s, bool quiet, bool write_killer) {
     if (s >= beta) return false;
@@ -519,7 +562,12 @@ int search_black(int beta, int alpha, int material) {
       tt_store_black(node_key.lo, node_key.hi, from, to, alpha0, alpha, s);
       return true;
     }
-    update_pv(from, to);
+    if (in_line) {
+      update_pv(from, to);
+    } else {
+      pv_from[ply][0] = 0;
+      in_line = true;
+    }
     best_f = from;
     best_t = to;
     return false;
@@ -542,6 +590,7 @@ int search_black(int beta, int alpha, int material) {
     } else {
       s = m - 200 < beta ? quiesce_white<R>(alpha, beta, m) : m;
     }
+    black_score_if_legal<R>(s, beta, in_line);
     unmake_move<Black, R>(u);
     if (lower(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
@@ -577,6 +626,7 @@ int search_black(int beta, int alpha, int material) {
         }
         s = quiesce_white<R>(alpha, beta, m);
       }
+      black_score_if_legal<R>(s, beta, in_line);
       unmake_move<Black, R>(u);
       if (lower(f, t, s, false, true)) return leave(s);
     }
@@ -597,8 +647,9 @@ int search_black(int beta, int alpha, int material) {
         if (move_to[i] == kt) found = true;
       if (found) {
         const MoveUndo u = make_search_move<Black, R>(kf, kt);
-        const int s = search_white<R>(alpha, beta, material);
+        int s = search_white<R>(alpha, beta, material);
         legal_so_far();
+        black_score_if_legal<R>(s, beta, in_line);
         unmake_move<Black, R>(u);
         killer_f = kf;
         killer_t = kt;
@@ -621,7 +672,7 @@ int search_black(int beta, int alpha, int material) {
         compute_hash_keys();
         castling_at[ply + 1] = rights & ~OPP_RIGHTS;
         en_passant_at[ply + 1] = 0;
-        const int s = search_white<R>(alpha, beta, material);
+        int s = search_white<R>(alpha, beta, material);
         legal_so_far();
         unmake_opponent_castle(code);
         hash_key = entry_key;
@@ -664,6 +715,7 @@ int search_black(int beta, int alpha, int material) {
         s = search_white<R>(alpha, beta, material);
       }
       legal_so_far();
+      black_score_if_legal<R>(s, beta, in_line);
       unmake_move<Black, R>(u);
       if (lower(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;

@@ -71,12 +71,23 @@ int quiesce_white(int alpha, int beta, int material) {
       unmake_move<White, R>(u);
       continue;
     }
-    const int s = quiesce_black<R>(beta, alpha, m);
+    int s = quiesce_black<R>(beta, alpha, m);
+    // Under the rules of chess a capture that left the king attacked is no move: an ordinary
+    // score does not count, a king-capture score counts but keeps the move out of the line.
+    bool in_line = true;
+    if (R == ChessRules && s > alpha && black_attacks(white_king_sq)) {
+      if (s > -8000) s = alpha;
+      in_line = false;
+    }
     unmake_move<White, R>(u);
     if (s > alpha) {
       alpha = s;
       if (s >= beta) return leave(s);
-      update_pv(f, t);
+      if (in_line) {
+        update_pv(f, t);
+      } else {
+        pv_from[ply][0] = 0;
+      }
     }
   }
   // 10. The best White found, or its bound.
@@ -138,12 +149,21 @@ int quiesce_black(int beta, int alpha, int material) {
       unmake_move<Black, R>(u);
       continue;
     }
-    const int s = quiesce_white<R>(alpha, beta, m);
+    int s = quiesce_white<R>(alpha, beta, m);
+    bool in_line = true;
+    if (R == ChessRules && s < beta && white_attacks(black_king_sq)) {
+      if (s < 8000) s = beta;
+      in_line = false;
+    }
     unmake_move<Black, R>(u);
     if (s < beta) {
       beta = s;
       if (s <= alpha) return leave(s);
-      update_pv(f, t);
+      if (in_line) {
+        update_pv(f, t);
+      } else {
+        pv_from[ply][0] = 0;
+      }
     }
   }
   // 10. The best Black found, or its bound.

@@ -306,6 +306,52 @@ TEST(UciSession, FenWithEnPassantAndUnderPromotionInTheMoves) {
   }
 }
 
+// Inside its search the engine plays the rules of chess for both sides: it mates by a knight
+// promotion and by an en passant capture, takes en passant when nothing else is legal,
+// promotes to a rook where a queen stalemates, and never castles for an opponent whose king
+// and rook are at home without the right (its line, which stops before a move that is not
+// legal, then still holds the expected reply). Every line shown is legal to its end.
+TEST(UciSession, SearchPlaysEveryRuleOfChess) {
+  struct Case {
+    const char* fen;
+    const char* best;   // the answer expected (empty: any legal one)
+    const char* score;  // the start of the last score (empty: any)
+    bool ponder;        // the answer names the reply expected
+  } cases[] = {
+      {"6nb/5Ppk/7p/8/8/8/8/K7 w - - 0 1", "f7f8n", "mate 1", false},
+      {"k7/8/4bp2/6pP/7K/r7/8/8 w - g6 0 1", "h5g6", "", false},
+      {"8/4N3/7p/R2pP2k/8/5PP1/8/K7 w - d6 0 1", "e5d6", "mate 1", false},
+      {"8/1P6/8/8/8/8/5K2/7k w - - 0 1", "b7b8r", "mate 2", true},
+      {"r3k2r/ppp2ppp/2n5/3q4/8/8/PPP2PPP/R1BQK2R w KQ - 0 1", "", "", true},
+      {"r3k2r/ppp2ppp/8/8/3Q4/2N5/PPP2PPP/R3K2R b kq - 0 1", "e8g8", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    chess::Game game;
+    ASSERT_EQ(game.set_position(c.fen), "");
+    Conversation e(TOLVANE_BIN);
+    handshake(e);
+    e.send(std::string("position fen ") + c.fen);
+    const size_t before = e.lines().size();
+    e.send("go depth 6");
+    const std::string answer = e.expect("bestmove .*", WAIT);
+    ASSERT_FALSE(answer.empty());
+    const std::string best = expect_legal_answer(game, answer);
+    if (*c.best != '\0') {
+      EXPECT_EQ(best, c.best);
+    }
+    if (*c.score != '\0') {
+      EXPECT_EQ(last_score(e).rfind(c.score, 0), 0u) << last_score(e);
+    }
+    if (c.ponder) {
+      EXPECT_NE(answer.find(" ponder "), std::string::npos) << answer;
+    }
+    expect_legal_lines(game, e, before);
+    e.send("quit");
+    EXPECT_EQ(e.finish(WAIT), 0);
+  }
+}
+
 // searchmoves: the search keeps to the moves listed, every line starts with one of them.
 TEST(UciSession, SearchmovesKeepsToTheMovesListed) {
   Conversation e(TOLVANE_BIN);

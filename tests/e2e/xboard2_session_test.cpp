@@ -657,6 +657,64 @@ TEST(Xboard2Session, AnalysisGoesOnAfterACommandThatLeavesThePosition) {
 // The end of the game under the rules, after the engine's move and after the opponent's.
 const char* const RESULT_LINE = R"((1-0|0-1|1/2-1/2) \{.*\})";
 
+// Inside its search the engine plays the rules of chess for both sides (the positions of the
+// UCI session's test): a knight promotion and an en passant capture that mate, en passant as
+// the only legal move, a rook promotion where a queen stalemates, no castling for an opponent
+// without the right. Every thinking line is legal to its end, and where the reply matters the
+// last one holds it.
+TEST(Xboard2Session, SearchPlaysEveryRuleOfChess) {
+  struct Case {
+    const char* fen;
+    const char* best;  // the move expected (empty: any legal one)
+    bool reply;        // the last thinking line holds the reply
+  } cases[] = {
+      {"6nb/5Ppk/7p/8/8/8/8/K7 w - - 0 1", "f7f8n", false},
+      {"k7/8/4bp2/6pP/7K/r7/8/8 w - g6 0 1", "h5g6", false},
+      {"8/4N3/7p/R2pP2k/8/5PP1/8/K7 w - d6 0 1", "e5d6", false},
+      {"8/1P6/8/8/8/8/5K2/7k w - - 0 1", "b7b8r", true},
+      {"r3k2r/ppp2ppp/2n5/3q4/8/8/PPP2PPP/R1BQK2R w KQ - 0 1", "", true},
+      {"r3k2r/ppp2ppp/8/8/3Q4/2N5/PPP2PPP/R3K2R b kq - 0 1", "e8g8", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    Session s;
+    chess::Game game;
+    ASSERT_EQ(game.set_position(c.fen), "");
+    s.send("new");
+    s.send("force");
+    s.send(std::string("setboard ") + c.fen);
+    s.send("post");
+    s.send("sd 6");
+    const size_t before = s.lines().size();
+    s.send("go");
+    const chess::Game start = game;
+    const std::string move = s.engine_move(game);
+    if (*c.best != '\0') {
+      EXPECT_EQ(move, c.best);
+    }
+    size_t last_length = 0;
+    const std::regex thinking(THINKING);
+    // The lines of this search, up to the move (pondering on the reply follows it).
+    for (size_t i = before; i < s.lines().size() && s.lines()[i].rfind("move ", 0) != 0; ++i) {
+      const std::string& line = s.lines()[i];
+      if (!std::regex_match(line, thinking)) continue;
+      std::istringstream in(line);
+      std::string word;
+      for (int field = 0; field < 4; ++field) in >> word;
+      chess::Game replay = start;
+      last_length = 0;
+      while (in >> word) {
+        EXPECT_EQ(replay.play_text(word), "") << line;
+        ++last_length;
+      }
+    }
+    if (c.reply) {
+      EXPECT_GE(last_length, 2u);
+    }
+    EXPECT_EQ(s.finish(), 0);
+  }
+}
+
 TEST(Xboard2Session, TheEnginesMateIsAnnounced) {
   Session s;
   chess::Game game;

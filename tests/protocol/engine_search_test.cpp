@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "chess/fen.h"
 #include "chess/movegen.h"
 #include "platform/console_input.h"
+#include "search/ordering.h"
+#include "support/position.h"
 #include "support/run_program.h"
 
 namespace tolvane {
@@ -87,6 +91,67 @@ TEST(EngineSearch, SearchesTheSideToMoveToTheDepthAsked) {
   EXPECT_EQ(reports[0].score, MATED_NOW_SCORE);
   EXPECT_EQ(reports[0].nodes, 0);
   EXPECT_EQ(reports[0].line_length, 0);
+  set_search_protocol({});
+  close(fds[1]);
+  close(fds[0]);
+  use_input_fd(0);
+  ASSERT_EQ(chdir(home), 0);
+}
+
+// The length of the engine's own line when each iteration was reported, beside the report.
+std::vector<int> internal_lengths;
+void keep_report_and_line(const ThinkingReport& r) {
+  reports.push_back(r);
+  int n = 0;
+  while (n < REPORT_LINE_MAX && pv_from[1][n] != 0) ++n;
+  internal_lengths.push_back(n);
+}
+
+// Over positions of random games (many with castling rights, en passant squares and pawns
+// about to promote), every line the search reports is its whole internal line in real moves:
+// inside the tree the engine plays no move the real game does not have.
+TEST(EngineSearch, LinesFromRandomGamesAreRealToTheirEnd) {
+  char home[4096];
+  ASSERT_NE(getcwd(home, sizeof home), nullptr);
+  ASSERT_EQ(chdir(testing::make_temp_dir().c_str()), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  use_input_fd(fds[0]);
+  set_search_protocol({keep_report_and_line, no_input});
+  const bool saved_book = search_uses_book;
+  search_uses_book = false;
+  testing::init_engine();
+  std::mt19937 random(21);
+  int positions = 0, specials = 0;
+  while (positions < 520) {
+    chess::Game game;
+    const int length = 20 + static_cast<int>(random() % 120);
+    for (int ply = 0; ply < length; ++ply) {
+      const chess::MoveList moves = chess::legal_moves(game.position());
+      if (moves.empty()) break;
+      ASSERT_TRUE(game.play(moves[random() % moves.size()]));
+      if (ply % 13 != 12) continue;
+      if (!chess::has_legal_move(game.position())) break;
+      ++positions;
+      reports.clear();
+      internal_lengths.clear();
+      SearchLimits limits;
+      limits.depth = 4;
+      const SearchAnswer a = search_game(game, limits);
+      ASSERT_TRUE(a.has_move);
+      for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].line_length, internal_lengths[i])
+            << chess::write_fen(game.position()) << " depth " << reports[i].depth;
+        for (int k = 0; k < reports[i].line_length; ++k)
+          specials += reports[i].line[k].kind != chess::NORMAL &&
+                      reports[i].line[k].kind != chess::DOUBLE_PUSH;
+      }
+      expect_legal_lines(game.position());
+    }
+  }
+  // The lines did pass through castlings, promotions and en passant.
+  EXPECT_GT(specials, 0);
+  search_uses_book = saved_book;
   set_search_protocol({});
   close(fds[1]);
   close(fds[0]);
