@@ -3,6 +3,7 @@
 // UCI and protocol 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +177,120 @@ TEST(WonEndings, Protocol2AvoidsTheMoveThatLetsTheOpponentRepeatAThirdTime) {
     if (w.size() >= 4 && w[0] == "10") last_score = std::stoi(w[1]);
   }
   EXPECT_GT(last_score, 500);
+}
+
+// The lone king's defence in the games below: a capture if it has one; else a move back to
+// a position the game has had (a repetition it may claim the third time); else the move that
+// keeps its king farthest from the edge, then with the most moves after it (the first such
+// move in the list on a tie).
+chess::Move defend(const chess::Game& game) {
+  const chess::Position& pos = game.position();
+  const auto moves = chess::legal_moves(pos);
+  chess::Move best = moves[0];
+  int best_value = -1;
+  for (const chess::Move& m : moves) {
+    chess::Game after = game;
+    after.play(m);
+    const int f = chess::file_of(m.to), r = chess::rank_of(m.to);
+    const int edge = std::min(std::min(f, 7 - f), std::min(r, 7 - r));
+    chess::Position again = after.position();
+    again.side = pos.side;  // the defender's moves from there, as if it moved again
+    const int replies = static_cast<int>(chess::legal_moves(again).size());
+    const int value = (pos.board[m.to] != chess::NO_PIECE ? 10000 : 0) +
+                      (after.repetitions() > 1 ? 1000 : 0) + edge * 100 + replies;
+    if (value > best_value) {
+      best_value = value;
+      best = m;
+    }
+  }
+  return best;
+}
+
+// Why the game is over, or "" while it goes on: the engine must mate before a draw.
+std::string ended(const chess::Game& game) {
+  const chess::GameResult r = game.result();
+  if (r.outcome == chess::Outcome::NONE) return "";
+  return chess::result_reason(r);
+}
+
+// Won endings of the kinds the engine once drew (K+R, K+Q+B from a bishop and pawn, K+R+N
+// against the lone king, the engine with either colour): searching 150 ms a move on four
+// threads, the engine mates a defence that takes every repetition offered, within the fifty
+// moves.
+const char* const MATING_GAMES[] = {
+    "8/8/8/4k3/8/8/8/R3K3 w - - 0 1",
+    "8/8/8/K1P1k3/8/8/8/7B w - - 0 1",
+    "2Q5/8/K7/8/5k2/8/8/7B w - - 0 1",
+    "r3k1n1/8/8/8/3K4/8/8/8 b - - 0 1",
+};
+constexpr int MOVES_ALLOWED = 60;
+
+TEST(WonEndings, UciGamesEndInMate) {
+  for (const char* fen : MATING_GAMES) {
+    SCOPED_TRACE(fen);
+    chess::Game game = game_from(fen);
+    Conversation e(TOLVANE_BIN);
+    e.send("uci");
+    ASSERT_FALSE(e.expect("uciok", WAIT).empty());
+    e.send("setoption name Threads value 4");
+    std::string moves;
+    for (int n = 0; n < MOVES_ALLOWED && !mated(game); ++n) {
+      std::string position = "position fen ";
+      position += fen;
+      if (!moves.empty()) {
+        position += " moves";
+        position += moves;
+      }
+      e.send(position);
+      e.send("go movetime 150");
+      const auto answer = words(e.expect("bestmove .*", WAIT));
+      ASSERT_GE(answer.size(), 2u);
+      ASSERT_EQ(game.play_text(answer[1]), "") << answer[1];
+      moves += ' ';
+      moves += answer[1];
+      if (mated(game)) break;
+      ASSERT_EQ(ended(game), "") << moves;
+      const chess::Move reply = defend(game);
+      moves += ' ';
+      moves += chess::move_text(reply);
+      ASSERT_TRUE(game.play(reply));
+      ASSERT_EQ(ended(game), "") << moves;
+    }
+    EXPECT_TRUE(mated(game)) << "no mate in " << MOVES_ALLOWED << " moves:" << moves;
+  }
+}
+
+TEST(WonEndings, Protocol2GamesEndInMate) {
+  for (const char* fen : MATING_GAMES) {
+    SCOPED_TRACE(fen);
+    chess::Game game = game_from(fen);
+    Conversation e(TOLVANE_BIN);
+    e.send("xboard");
+    e.send("protover 2");
+    ASSERT_FALSE(e.expect("feature .*done=1.*", WAIT).empty());
+    e.send("force");
+    e.send("cores 4");
+    e.send(std::string("setboard ") + fen);
+    e.send("st 0.15");
+    e.send("go");
+    std::string moves;
+    for (int n = 0; n < MOVES_ALLOWED; ++n) {
+      const auto answer = words(e.expect("move .*", WAIT));
+      ASSERT_EQ(answer.size(), 2u);
+      ASSERT_EQ(game.play_text(answer[1]), "") << answer[1];
+      moves += ' ';
+      moves += answer[1];
+      if (mated(game)) break;
+      ASSERT_EQ(ended(game), "") << moves;
+      const chess::Move reply = defend(game);
+      moves += ' ';
+      moves += chess::move_text(reply);
+      ASSERT_TRUE(game.play(reply));
+      ASSERT_EQ(ended(game), "") << moves;
+      e.send("usermove " + chess::move_text(reply));
+    }
+    EXPECT_TRUE(mated(game)) << "no mate in " << MOVES_ALLOWED << " moves:" << moves;
+  }
 }
 
 }  // namespace
