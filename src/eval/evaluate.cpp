@@ -4,6 +4,7 @@
 #include "board/board.h"
 #include "board/shared_tables.h"
 #include "board/side.h"
+#include "board/square_set.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 
@@ -257,6 +258,30 @@ constexpr struct ZoneOnBoard {
   }
 } zone_on_board{};
 
+// pawn_zone_origins.v[d][k]: the square_bit of every square from which a pawn of the side
+// that is not d attacks one of the on-board zone squares of side d's king on k (0 White,
+// 1 Black): the only squares where add_zone_attacks finds anything for such a pawn.
+constexpr struct PawnZoneOrigins {
+  std::uint64_t v[2][BOARD_CELLS];
+  constexpr PawnZoneOrigins() : v{} {
+    for (int d = 0; d < 2; ++d)
+      for (int k = 21; k <= 98; ++k) {
+        const int front = d == 0 ? 10 : -10;
+        const int pawn_step = -front;  // the attacking pawns advance toward this king
+        std::uint64_t m = 0;
+        for (int i = 0; i < 8; ++i) {
+          const int t = k + front * ZONE_RANK[i] + ZONE_FILE[i];
+          if (t < 0 || t >= BOARD_CELLS || !is_playing_square(t)) continue;
+          for (int side = -1; side <= 1; side += 2) {
+            const int a = t - pawn_step + side;  // the pawn on a attacks a + pawn_step - side
+            if (a >= 0 && a < BOARD_CELLS) m |= square_bit.v[a];
+          }
+        }
+        v[d][k] = m;
+      }
+  }
+} pawn_zone_origins{};
+
 // The attack zone of side D's king on k: its eight squares, the mask of those on the board
 // (piece_reach reaches no border cell) and the offset base of the king into zone_reach.
 struct KingZone {
@@ -329,6 +354,7 @@ int score_pieces(PieceCounts& counts, int& near, int& far) {
   using Ev = EvalSide<S>;
   const Square enemy_king = Tr::enemy_king_sq();
   const KingZone z = king_zone<Tr::other>(enemy_king);
+  const std::uint64_t pawn_origins = pawn_zone_origins.v[S == White ? 1 : 0][enemy_king];
   const std::uint32_t stamp = new_list_walk();
   Square* const end = Tr::pieces_end();
   int v = 0, n = 0, f = 0;
@@ -338,8 +364,14 @@ int score_pieces(PieceCounts& counts, int& near, int& far) {
     eval_seen[s] = stamp;
     const Piece p = board[s];
     if (!(p & Tr::own_bit)) continue;
+    // A pawn adds to the zone counts only from the squares of pawn_zone_origins; pawns and
+    // the king are scored elsewhere.
+    if (p == Tr::pawn) {
+      if (pawn_origins & square_bit.v[s]) add_zone_attacks<S>(z, p, s, n, f);
+      continue;
+    }
     add_zone_attacks<S>(z, p, s, n, f);
-    if (p == Tr::pawn || p == Tr::king) continue;  // scored elsewhere
+    if (p == Tr::king) continue;
     if (p == Tr::queen) {
       counts.queen = true;
       v += score_heavy<S>(s, false, enemy_king, counts);
