@@ -1,14 +1,17 @@
-// tolvane-bench [DEPTH] [--fen TEXT] [--threads N]: searches a fixed list of positions (or
-// the one given) to a fixed depth with cleared tables, printing each position's thinking
-// lines and best move, then the total node count, nodes per second and the seconds taken.
-// With one thread (the default) the total is the search's signature; with N threads it
-// counts the nodes of all of them and changes from run to run.
+// tolvane-bench [DEPTH] [--fen TEXT] [--threads N] [--real-rules]: searches a fixed list of
+// positions (or the one given) to a fixed depth with cleared tables, printing each position's
+// thinking lines and best move, then the total node count, nodes per second and the seconds
+// taken. With one thread (the default) the total is the search's signature; with N threads it
+// counts the nodes of all of them and changes from run to run. With --real-rules the search
+// plays the rules of chess inside its tree, as in UCI and protocol 2 (its own signature).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
+#include "chess/engine_view.h"
+#include "chess/fen.h"
 #include "core/state.h"
 #include "game/move_text.h"
 #include "search/search_state.h"
@@ -21,7 +24,8 @@ namespace {
 constexpr int DEFAULT_DEPTH = 12;
 
 int usage() {
-  std::fprintf(stderr, "usage: tolvane-bench [DEPTH 1..%d] [--fen TEXT] [--threads 1..%d]\n",
+  std::fprintf(stderr,
+               "usage: tolvane-bench [DEPTH 1..%d] [--fen TEXT] [--threads 1..%d] [--real-rules]\n",
                tolvane::MAX_SEARCH_DEPTH, tolvane::MAX_SEARCH_THREADS);
   return 2;
 }
@@ -51,8 +55,11 @@ int main(int argc, char** argv) {
   int depth = DEFAULT_DEPTH;
   int threads = 1;
   const char* single = nullptr;
+  bool chess_rules = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--real-rules") == 0) {
+      chess_rules = true;
+    } else if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
       single = argv[++i];
     } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
       threads = std::atoi(argv[++i]);
@@ -74,7 +81,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "malformed position: %s\n", list[i]);
       return 2;
     }
+    if (chess_rules) {
+      // The same board loaded as a real position, with both sides' rights and the square to
+      // take en passant onto, for the search under the rules of chess.
+      tolvane::chess::Position pos;
+      if (!tolvane::chess::read_fen(list[i], pos).empty()) {
+        std::fprintf(stderr, "malformed position: %s\n", list[i]);
+        return 2;
+      }
+      tolvane::chess::load_engine_position(pos, pos.side);
+      tolvane::real_rules = 1;
+    }
     tolvane::think();
+    tolvane::real_rules = 0;
     std::printf("best %s\n", tolvane::move_text(tolvane::best_from, tolvane::best_to));
     total += tolvane::nodes + tolvane::helper_nodes();
   }
