@@ -158,8 +158,17 @@ TEST(UciAnalysis, HashSizesAreMadeAtOnceAndSearchLegally) {
 // A size out of range or one the process cannot be given is refused with a message, and the
 // table there was goes on serving the searches.
 TEST(UciAnalysis, HashThatCannotBeHadKeepsTheTable) {
-  // Under a limit of 400 MB of address space a table of 1 GiB cannot be allocated.
-  Conversation e("/bin/sh", {"-c", std::string("ulimit -v 400000 && exec ") + TOLVANE_BIN});
+  // Under a limit of 400 MB of address space a table of 1 GiB cannot be allocated. The
+  // address sanitizer reserves far more address space than that for itself: it is given the
+  // largest allocation instead, and told to fail one past it as the system would.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit =
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_allocation_size_mb=400:"
+      "allocator_may_return_null=1 exec ";
+#else
+  const std::string limit = "ulimit -v 400000 && exec ";
+#endif
+  Conversation e("/bin/sh", {"-c", limit + TOLVANE_BIN});
   handshake(e);
   e.send("setoption name Hash value 16");
   ASSERT_EQ(ready_or_message(e), "readyok");
@@ -187,7 +196,6 @@ TEST(UciAnalysis, HashThatCannotBeHadKeepsTheTable) {
   e.send("quit");
   EXPECT_EQ(e.finish(WAIT), 0);
 }
-
 
 // MultiPV 3: every iteration prints three lines, numbered 1 to 3, with three different first
 // moves, each legal, scores from the best down; the answer is line 1's move. More lines than
