@@ -4,7 +4,9 @@
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/side.h"
 #include "core/mate_score.h"
+#include "core/state.h"
 #include "hash/keys.h"
 #include "search/ordering.h"
 
@@ -34,24 +36,27 @@ struct Played {
 };
 
 // True when the side to move (White when white_to_move) has no move that leaves its king
-// safe; the moves are generated into the block of the current ply.
+// safe; the moves are generated into the block of the current ply (under the rules of chess
+// with the en passant square of that ply, every promotion, and no castling: a king in check
+// cannot castle).
+template <Rules R>
 bool no_saving_move(bool white_to_move) {
   if (white_to_move) {
     gen_white_moves();
     const int last = move_top;
     for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_move<White>(move_from[i], move_to[i]);
+      const MoveUndo u = make_move<White, R>(move_from[i], move_to[i]);
       const bool safe = !black_attacks(white_king_sq);
-      unmake_move<White>(u);
+      unmake_move<White, R>(u);
       if (safe) return false;
     }
   } else {
     gen_black_moves();
     const int last = black_move_top;
     for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_move<Black>(move_from[i], move_to[i]);
+      const MoveUndo u = make_move<Black, R>(move_from[i], move_to[i]);
       const bool safe = !white_attacks(black_king_sq);
-      unmake_move<Black>(u);
+      unmake_move<Black, R>(u);
       if (safe) return false;
     }
   }
@@ -62,7 +67,13 @@ bool no_saving_move(bool white_to_move) {
 
 bool line_shows_mate(int score) { return line_shows_mate(score, pv_from[1], pv_to[1]); }
 
-bool line_shows_mate(int score, const int* line_from, const int* line_to) {
+namespace {
+
+// line_shows_mate under rules R. Under the rules of chess the line is played one ply deeper
+// at each move, so that each move finds the castling rights and en passant square the move
+// before it left (a move made at ply p writes those of p + 1), and either side may castle.
+template <Rules R>
+bool line_shows_mate_by(int score, const int* line_from, const int* line_to) {
   const int moves = moves_to_mate(score);
   if (moves == 0 || moves >= PV_LENGTH) return false;
   const int saved_ply = ply;
@@ -76,22 +87,34 @@ bool line_shows_mate(int score, const int* line_from, const int* line_to) {
       shown = false;
       break;
     }
+    if constexpr (R == ChessRules) ply = saved_ply + n;
     Played& p = played[n];
-    p.castle = from > 128;
+    p.castle = from > 128 || (R == ChessRules && from >= CASTLE_OPP_FIRST &&
+                              from <= CASTLE_OPP_LAST);
     p.code = from;
     p.hash = hash_key;
     p.pawn = pawn_key;
     if (p.castle) {
-      if (!white) {
+      if (white != (from > 128)) {
         shown = false;
         break;
       }
-      make_castle(from);
+      if (white) {
+        make_castle(from);
+      } else {
+        make_opponent_castle(from);
+      }
       compute_hash_keys();
+      if constexpr (R == ChessRules) {
+        castling_at[ply + 1] =
+            castling_at[ply] & ~(white ? RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN
+                                       : RIGHT_OPP_KING | RIGHT_OPP_QUEEN);
+        en_passant_at[ply + 1] = 0;
+      }
     } else if (white) {
-      p.undo = make_move<White>(from, to);
+      p.undo = make_move<White, R>(from, to);
     } else {
-      p.undo = make_move<Black>(from, to);
+      p.undo = make_move<Black, R>(from, to);
     }
     if (white ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) {
       ++n;
@@ -102,25 +125,36 @@ bool line_shows_mate(int score, const int* line_from, const int* line_to) {
   if (shown) {
     // The side to move after the last move is the mated one.
     const bool white_to_move = moves % 2 == 0;
-    ply = 2;  // any block but the root list's
+    ply = R == ChessRules ? saved_ply + moves : 2;  // any block but the root list's
     shown = (white_to_move ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) &&
-            no_saving_move(white_to_move);
+            no_saving_move<R>(white_to_move);
   }
   while (n > 0) {
     --n;
     const Played& p = played[n];
     if (p.castle) {
-      unmake_castle(p.code);
+      if (p.code > 128) {
+        unmake_castle(p.code);
+      } else {
+        unmake_opponent_castle(p.code);
+      }
     } else if (n % 2 == 0) {
-      unmake_move<White>(p.undo);
+      unmake_move<White, R>(p.undo);
     } else {
-      unmake_move<Black>(p.undo);
+      unmake_move<Black, R>(p.undo);
     }
     hash_key = p.hash;
     pawn_key = p.pawn;
   }
   ply = saved_ply;
   return shown;
+}
+
+}  // namespace
+
+bool line_shows_mate(int score, const int* line_from, const int* line_to) {
+  return real_rules ? line_shows_mate_by<ChessRules>(score, line_from, line_to)
+                    : line_shows_mate_by<EngineRules>(score, line_from, line_to);
 }
 
 }  // namespace tolvane
