@@ -32,13 +32,26 @@ namespace {
 
 void mark_key(const HashKey& k) { game_key_bits[(k.lo >> 6) & 15] |= std::uint64_t{1} << (k.lo & 63); }
 
+// True when an earlier entry since the last irreversible move equals entry i.
+bool repeats_earlier(int i) {
+  const GamePosition& g = game_positions[i];
+  for (int k = game_reversible_from; k < i; ++k)
+    if (game_positions[k].side == g.side && game_positions[k].pieces == g.pieces) return true;
+  return false;
+}
+
 void mark_kept_keys() {
   for (std::uint64_t& w : game_key_bits) w = 0;
   game_reversible_from = 0;
+  game_has_repeats = false;
   for (int i = 0; i < game_position_count; ++i) {
-    if (game_positions[i].irreversible) game_reversible_from = i;
+    if (game_positions[i].irreversible) {
+      game_reversible_from = i;
+      game_has_repeats = false;
+    }
     mark_key(game_positions[i].pieces);
     mark_key(game_positions[i].rules);
+    if (repeats_earlier(i)) game_has_repeats = true;
   }
 }
 
@@ -59,9 +72,13 @@ void add_game_position(HashKey pieces, HashKey rules, int side, bool irreversibl
   }
   game_positions[game_position_count++] =
       GamePosition{pieces, rules, static_cast<std::uint8_t>(side), irreversible};
-  if (irreversible) game_reversible_from = game_position_count - 1;
+  if (irreversible) {
+    game_reversible_from = game_position_count - 1;
+    game_has_repeats = false;
+  }
   mark_key(pieces);
   mark_key(rules);
+  if (repeats_earlier(game_position_count - 1)) game_has_repeats = true;
 }
 
 void drop_game_positions(int n) {

@@ -42,6 +42,9 @@ inline int game_position_count = 0;  // entries in game_positions
 inline int game_reversible_from = 0;  // first entry a later position can repeat
 // One bit per low ten bits of a kept key (either kind): a key whose bit is clear is not kept.
 inline std::uint64_t game_key_bits[16];
+// True while the table holds some position twice since the last capture or pawn move: a
+// score the search stored before it repeated may then hide a line into its third occurrence.
+inline bool game_has_repeats = false;
 
 // Empties the table (a new game).
 void clear_game_positions();

@@ -34,6 +34,12 @@ inline bool repeats_in_game(const HashKey& key, int side) {
   return game_position_count != 0 && repeats_in_game(key, R == ChessRules, side);
 }
 
+// Near the root, while the game holds some position twice, the tables' scores answer no node
+// (their moves still order it): a score stored before that position repeated may hide a line
+// into its third occurrence, a draw the opponent may claim.
+constexpr int UNTRUSTED_PLIES = 4;
+inline bool tables_answer() { return !game_has_repeats || ply > UNTRUSTED_PLIES; }
+
 // True when the position of key `key` occurred 4, 6, ... plies before ply `at` on this line.
 inline bool repeats_on_line(int at, const HashKey& key) {
   for (int i = at - 4; i > 0; i -= 2)
@@ -159,7 +165,7 @@ int search_white(int alpha, int beta, int material) {
   // 7. A remembered root result of enough depth (a mate only as a cut-off).
   {
     int remembered = 0;
-    if (probe_learning(d, &remembered) && may_answer(remembered, alpha, beta))
+    if (tables_answer() && probe_learning(d, &remembered) && may_answer(remembered, alpha, beta))
       return leave(remembered);
   }
 
@@ -169,7 +175,7 @@ int search_white(int alpha, int beta, int material) {
   {
     int score = 0;
     const int bound = tt_probe_white(node_key.lo, node_key.hi, score, hash_from, hash_to);
-    if (table_settles(bound, score, alpha, beta)) return leave(score);
+    if (tables_answer() && table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
   // 9. Enhanced transposition cut-off: a child already known to reach beta.
@@ -184,7 +190,7 @@ int search_white(int alpha, int beta, int material) {
       const HashKey child_key = table_key<R>(ply + 1);
       if (repeats_on_line(ply + 1, child_key) || repeats_in_game<R>(child_key, 2)) {
         value = 0;
-      } else {
+      } else if (tables_answer()) {
         const int extra = white_attacks(black_king_sq);
         ++ply;
         horizon += extra;
@@ -485,7 +491,7 @@ int search_black(int beta, int alpha, int material) {
   {
     int score = 0;
     const int bound = tt_probe_black(node_key.lo, node_key.hi, score, hash_from, hash_to);
-    if (table_settles(bound, score, alpha, beta)) return leave(score);
+    if (tables_answer() && table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
   // 9. Enhanced transposition cut-off: a child already known to stay at or below alpha.
@@ -500,7 +506,7 @@ int search_black(int beta, int alpha, int material) {
       const HashKey child_key = table_key<R>(ply + 1);
       if (repeats_on_line(ply + 1, child_key) || repeats_in_game<R>(child_key, 1)) {
         value = 0;
-      } else {
+      } else if (tables_answer()) {
         const int extra = black_attacks(white_king_sq);
         ++ply;
         horizon += extra;

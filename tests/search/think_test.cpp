@@ -19,10 +19,12 @@
 #include "core/state.h"
 #include "eval/material.h"
 #include "game/move_text.h"
+#include "game/position_history.h"
 #include "platform/console_input.h"
 #include "protocol/parse_move.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
+#include "support/position.h"
 #include "support/search_setup.h"
 
 namespace tolvane {
@@ -275,6 +277,37 @@ TEST_F(ThinkTest, AMateEndsTheDeepeningOnlyWhenItsLineShowsIt) {
   EXPECT_EQ(moves_to_mate(lines.back().score), 2 * ((10000 - lines.back().score) / 7 / 2) - 1);
   testing::prepare_fixed_search("k7/8/1K6/8/8/8/8/1R6 w - -", 1);
   EXPECT_FALSE(line_shows_mate(lines.back().score));  // an empty line shows nothing
+}
+
+// The rook ending where Ra7 lets Black's Ke4 bring about, a third time, a position the game
+// has had twice. The table also holds, deep and exact, a rook-up score for the position
+// after Ra7, as a search before the repetition left it: near the root such a score answers
+// no node while the game holds a position twice, so the search still meets the third
+// occurrence and the engine plays another move.
+void repeated_game_and_stale_score() {
+  testing::set_position("8/R7/8/8/4k3/8/8/4K3 w", 1);  // Ra7, Ke4: seen twice
+  compute_hash_keys();
+  clear_game_positions();
+  add_game_position(hash_key, hash_key, 1, true);
+  add_game_position(hash_key, hash_key, 1, false);
+  testing::set_position("8/8/8/4k3/8/8/8/R3K3 w", 1);
+  ply = 1;
+  const MoveUndo u = make_move<White>(21, 81);  // Ra7
+  compute_hash_keys();
+  ply = 2;
+  horizon = 2 + 40;
+  tt_store_black(hash_key.lo, hash_key.hi, 0, 0, 32000, -32000, 900);
+  ply = 1;
+  unmake_move<White>(u);
+  compute_hash_keys();
+}
+
+TEST_F(ThinkTest, AScoreStoredBeforeARepetitionDoesNotHideIt) {
+  const auto lines = run("8/8/8/4k3/8/8/8/R3K3 w", 8, repeated_game_and_stale_score);
+  clear_game_positions();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(best(), "a1a7") << output;
+  EXPECT_GT(lines.back().score, 500) << output;
 }
 
 }  // namespace
