@@ -23,6 +23,10 @@ void seed_killers(int n) {
   for (int k = 1; k <= n; ++k) {
     killer_from[k] = pv_from[1][k - 1];
     killer_to[k] = pv_to[1][k - 1];
+    // Below the root an under-promotion of the rules of chess is no killer (the root's own
+    // best move keeps its slot).
+    if (k > 1 && killer_to[k] > SQUARE_BITS && killer_from[k] != killer_to[k])
+      killer_from[k] = killer_to[k] = 0;
   }
 }
 
