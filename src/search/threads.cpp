@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "board/board.h"
@@ -148,17 +149,23 @@ void helper_search() {
   helper_node_counts[search_thread].value.store(nodes, std::memory_order_relaxed);
 }
 
-// A helper thread: its own caches, then one search after another until the process ends.
+// A helper's own evaluation and pawn caches, made (zeroed) by the game's thread before the
+// helper's thread is started, so that memory the process cannot be given costs only the
+// helper, never the process.
+struct HelperCaches {
+  std::unique_ptr<HashKey[]> eval_keys, pawn_keys;
+  std::unique_ptr<std::int16_t[]> eval_scores, pawn_scores;
+};
+HelperCaches helper_caches[MAX_HELPERS + 1];
+
+// A helper thread: one search after another until the process ends.
 void helper_main(int index) {
   search_thread = index;
-  const auto eval_keys = std::make_unique<HashKey[]>(TABLE_SIZE);
-  const auto eval_scores = std::make_unique<std::int16_t[]>(TABLE_SIZE);
-  const auto pawn_keys = std::make_unique<HashKey[]>(TABLE_SIZE);
-  const auto pawn_scores = std::make_unique<std::int16_t[]>(TABLE_SIZE);
-  thread_eval_cache_key = eval_keys.get();
-  thread_eval_cache_score = eval_scores.get();
-  thread_pawn_cache_key = pawn_keys.get();
-  thread_pawn_cache_score = pawn_scores.get();
+  const HelperCaches& caches = helper_caches[index];
+  thread_eval_cache_key = caches.eval_keys.get();
+  thread_eval_cache_score = caches.eval_scores.get();
+  thread_pawn_cache_key = caches.pawn_keys.get();
+  thread_pawn_cache_score = caches.pawn_scores.get();
   unsigned seen = 0;
   for (;;) {
     {
@@ -186,22 +193,47 @@ void end_helper_threads() {
   for (int i = 0; i < pool_size; ++i) pool_threads[i]->join();
 }
 
+// Makes helper `index` with its caches and starts its thread; false (and nothing made) when
+// the process cannot be given the memory or the thread.
+bool add_helper(int index) {
+  HelperCaches& c = helper_caches[index];
+  c.eval_keys.reset(new (std::nothrow) HashKey[TABLE_SIZE]());
+  c.eval_scores.reset(new (std::nothrow) std::int16_t[TABLE_SIZE]());
+  c.pawn_keys.reset(new (std::nothrow) HashKey[TABLE_SIZE]());
+  c.pawn_scores.reset(new (std::nothrow) std::int16_t[TABLE_SIZE]());
+  std::thread* thread = nullptr;
+  if (c.eval_keys && c.eval_scores && c.pawn_keys && c.pawn_scores) {
+    try {
+      thread = new std::thread(helper_main, index);
+    } catch (const std::exception&) {  // no memory for it, or the system refused a thread
+      thread = nullptr;
+    }
+  }
+  if (thread == nullptr) {
+    c = HelperCaches{};
+    return false;
+  }
+  pool_threads[index - 1] = thread;
+  return true;
+}
+
 }  // namespace
 
 void start_helpers(int last) {
-  const int wanted = std::min(thread_count, MAX_SEARCH_THREADS) - 1;
+  int wanted = std::min(thread_count, MAX_SEARCH_THREADS) - 1;
   {
     std::lock_guard<std::mutex> lock(pool_mutex);
     // No helper runs now: the counts of the last search are cleared even when none starts.
     for (int i = 1; i <= pool_size; ++i)
       helper_node_counts[i].value.store(0, std::memory_order_relaxed);
     if (wanted <= 0) return;
-    if (pool_size == 0) std::atexit(end_helper_threads);
-    // The threads live as long as the process; end_helper_threads joins them.
-    while (pool_size < wanted) {
-      const int index = pool_size + 1;
-      pool_threads[pool_size++] = new std::thread(helper_main, index);
-    }
+    static const bool joined_at_exit = std::atexit(end_helper_threads) == 0;
+    (void)joined_at_exit;
+    // The threads live as long as the process; end_helper_threads joins them. A helper the
+    // process cannot be given is not made: the search runs with the helpers there are.
+    while (pool_size < wanted && add_helper(pool_size + 1)) ++pool_size;
+    wanted = std::min(wanted, pool_size);
+    if (wanted <= 0) return;
     make_root_copy(last);
     game_horizon.store(2, std::memory_order_relaxed);
     helpers_stop.store(false, std::memory_order_relaxed);

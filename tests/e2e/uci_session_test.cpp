@@ -746,6 +746,34 @@ TEST(UciSession, ThreadsPlayLegallyAndStopTogether) {
   }
 }
 
+// Under a limit of address space too small for the helpers' caches (60 MB) or for their
+// threads' stacks (40 MB), a search on several threads still answers legally with the
+// helpers the process could be given, and the session goes on to its end.
+TEST(UciSession, ThreadsTheProcessCannotBeGivenLeaveTheSearchToTheRest) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the limit";
+#endif
+  const std::string threads = std::to_string(std::min(4, cores()));
+  for (const char* limit : {"60000", "40000"}) {
+    SCOPED_TRACE(std::string("ulimit -v ") + limit);
+    Conversation e("/bin/sh", {"-c", std::string("ulimit -v ") + limit + " && exec " + TOLVANE_BIN});
+    handshake(e);
+    e.send("setoption name Threads value " + threads);
+    chess::Game game;
+    for (const char* go : {"go depth 6", "go movetime 50"}) {
+      e.send(position_command(game));
+      e.send(go);
+      const std::string move = expect_legal_answer(game, e.expect("bestmove .*", WAIT));
+      ASSERT_EQ(game.play_text(move), "") << move;
+    }
+    e.send("isready");
+    EXPECT_FALSE(e.expect("readyok", WAIT).empty());
+    e.send("quit");
+    EXPECT_EQ(e.finish(WAIT), 0);
+    expect_only_uci(e);
+  }
+}
+
 // The option's value: a whole number of threads from 1 to the machine's cores.
 TEST(UciSession, ThreadsOptionTakesOneToTheCores) {
   Conversation e(TOLVANE_BIN);
