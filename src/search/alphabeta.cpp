@@ -326,7 +326,9 @@ int search_white(int alpha, int beta, int material) {
     // 14. Killer, if it is still a quiet move of a White piece.
     int killer_f = 0, killer_t = 0;
     const int kf = killer_from[ply], kt = killer_to[ply];
-    if (kf != 0 && board[kt] == EMPTY && kf != hash_from && kt != hash_to &&
+    // Under the rules of chess an under-promotion's to-value carries its mark above the square.
+    const int kt_square = R == ChessRules ? kt & SQUARE_BITS : kt;
+    if (kf != 0 && board[kt_square] == EMPTY && kf != hash_from && kt != hash_to &&
         (board[kf] & WHITE_BIT)) {
       gen_from = kf;
       white_takes_king = 0;
@@ -394,7 +396,9 @@ int search_white(int alpha, int beta, int material) {
     for (int i = base; i <= last; ++i) {
       const int k = pick_best(last);
       const int f = move_from[k], t = move_to[k];
-      if (prune && cannot_check(board[f], t, black_king_sq)) continue;
+      // An under-promotion (a marked to-value) changes the piece: it is never pruned so.
+      if (prune && !(R == ChessRules && t > SQUARE_BITS) && cannot_check(board[f], t, black_king_sq))
+        continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = history[f * 128 + t];
       const MoveUndo u = make_search_move<White, R>(f, t);
@@ -642,7 +646,9 @@ int search_black(int beta, int alpha, int material) {
     // 14. Killer, if it is still a quiet move of a Black piece.
     int killer_f = 0, killer_t = 0;
     const int kf = killer_from[ply], kt = killer_to[ply];
-    if (kf != 0 && board[kt] == EMPTY && kf != hash_from && kt != hash_to &&
+    // Under the rules of chess an under-promotion's to-value carries its mark above the square.
+    const int kt_square = R == ChessRules ? kt & SQUARE_BITS : kt;
+    if (kf != 0 && board[kt_square] == EMPTY && kf != hash_from && kt != hash_to &&
         (board[kf] & BLACK_BIT)) {
       gen_from = kf;
       black_takes_king = 0;
@@ -705,7 +711,9 @@ int search_black(int beta, int alpha, int material) {
     for (int i = base; i <= last; ++i) {
       const int k = pick_best(last);
       const int f = move_from[k], t = move_to[k];
-      if (prune && cannot_check(board[f], t, white_king_sq)) continue;
+      // An under-promotion (a marked to-value) changes the piece: it is never pruned so.
+      if (prune && !(R == ChessRules && t > SQUARE_BITS) && cannot_check(board[f], t, white_king_sq))
+        continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = history[f * 128 + t];
       const MoveUndo u = make_search_move<Black, R>(f, t);

@@ -310,7 +310,8 @@ TEST(UciSession, FenWithEnPassantAndUnderPromotionInTheMoves) {
 // promotion and by an en passant capture, takes en passant when nothing else is legal,
 // promotes to a rook where a queen stalemates, and never castles for an opponent whose king
 // and rook are at home without the right (its line, which stops before a move that is not
-// legal, then still holds the expected reply). Every line shown is legal to its end.
+// legal, then still holds the expected reply). Every line shown is legal to its end, also
+// where both sides have promotions of every kind (an under-promotion kept as a killer).
 TEST(UciSession, SearchPlaysEveryRuleOfChess) {
   struct Case {
     const char* fen;
@@ -324,6 +325,9 @@ TEST(UciSession, SearchPlaysEveryRuleOfChess) {
       {"8/1P6/8/8/8/8/5K2/7k w - - 0 1", "b7b8r", "mate 2", true},
       {"r3k2r/ppp2ppp/2n5/3q4/8/8/PPP2PPP/R1BQK2R w KQ - 0 1", "", "", true},
       {"r3k2r/ppp2ppp/8/8/3Q4/2N5/PPP2PPP/R3K2R b kq - 0 1", "e8g8", "", true},
+      // Promotions of every kind for both sides, quiet and capturing, at every node.
+      {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N w - - 0 1", "", "", true},
+      {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", "", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
