@@ -55,15 +55,16 @@ constexpr int square_of(int to) {
 
 // Under the rules of chess a move that left the mover's own king attacked is no move. Where
 // the node below did not find that out (one at the horizon stands pat or cuts before it looks
-// for the king) and gave it an ordinary score, that score must not raise the bound, nor the
-// move enter the line: it becomes the bound itself. A king-capture score stays, so that a
-// side without a legal move is still mated, but the move stays out of the line (in_line is
-// cleared): the line ends before it. Tested only for a score that would count, with the move
-// still on the board.
+// for the king) and gave it an ordinary score inside the window, so that the move would enter
+// the line, the score becomes the bound itself and the move stays out. A king-capture score
+// stays, so that a side without a legal move is still mated, but the move stays out of the
+// line (in_line is cleared): the line ends before it. A score at or past the other bound cuts
+// as under the engine's own rules, and enters no line. Tested with the move still on the
+// board.
 template <Rules R>
-inline void white_score_if_legal(int& s, int alpha, bool& in_line) {
+inline void white_score_if_legal(int& s, int alpha, int beta, bool& in_line) {
   if constexpr (R == ChessRules) {
-    if (s > alpha && black_attacks(white_king_sq)) {
+    if (s > alpha && s < beta && black_attacks(white_king_sq)) {
       if (s > -8000) {
         s = alpha;
       } else {
@@ -73,9 +74,9 @@ inline void white_score_if_legal(int& s, int alpha, bool& in_line) {
   }
 }
 template <Rules R>
-inline void black_score_if_legal(int& s, int beta, bool& in_line) {
+inline void black_score_if_legal(int& s, int beta, int alpha, bool& in_line) {
   if constexpr (R == ChessRules) {
-    if (s < beta && white_attacks(black_king_sq)) {
+    if (s < beta && s > alpha && white_attacks(black_king_sq)) {
       if (s < 8000) {
         s = beta;
       } else {
@@ -282,7 +283,7 @@ int search_white(int alpha, int beta, int material) {
     } else {
       s = m + 200 > alpha ? quiesce_black<R>(beta, alpha, m) : m;
     }
-    white_score_if_legal<R>(s, alpha, in_line);
+    white_score_if_legal<R>(s, alpha, beta, in_line);
     unmake_move<White, R>(u);
     if (raise(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
@@ -316,7 +317,7 @@ int search_white(int alpha, int beta, int material) {
         }
         s = quiesce_black<R>(beta, alpha, m);
       }
-      white_score_if_legal<R>(s, alpha, in_line);
+      white_score_if_legal<R>(s, alpha, beta, in_line);
       unmake_move<White, R>(u);
       if (raise(f, t, s, false, true)) return leave(s);
     }
@@ -341,7 +342,7 @@ int search_white(int alpha, int beta, int material) {
         const MoveUndo u = make_search_move<White, R>(kf, kt);
         int s = search_black<R>(beta, alpha, material);
         legal_so_far();
-        white_score_if_legal<R>(s, alpha, in_line);
+        white_score_if_legal<R>(s, alpha, beta, in_line);
         unmake_move<White, R>(u);
         killer_f = kf;
         killer_t = kt;
@@ -414,7 +415,7 @@ int search_white(int alpha, int beta, int material) {
         s = search_black<R>(beta, alpha, material);
       }
       legal_so_far();
-      white_score_if_legal<R>(s, alpha, in_line);
+      white_score_if_legal<R>(s, alpha, beta, in_line);
       unmake_move<White, R>(u);
       if (raise(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
@@ -600,7 +601,7 @@ int search_black(int beta, int alpha, int material) {
     } else {
       s = m - 200 < beta ? quiesce_white<R>(alpha, beta, m) : m;
     }
-    black_score_if_legal<R>(s, beta, in_line);
+    black_score_if_legal<R>(s, beta, alpha, in_line);
     unmake_move<Black, R>(u);
     if (lower(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
@@ -636,7 +637,7 @@ int search_black(int beta, int alpha, int material) {
         }
         s = quiesce_white<R>(alpha, beta, m);
       }
-      black_score_if_legal<R>(s, beta, in_line);
+      black_score_if_legal<R>(s, beta, alpha, in_line);
       unmake_move<Black, R>(u);
       if (lower(f, t, s, false, true)) return leave(s);
     }
@@ -661,7 +662,7 @@ int search_black(int beta, int alpha, int material) {
         const MoveUndo u = make_search_move<Black, R>(kf, kt);
         int s = search_white<R>(alpha, beta, material);
         legal_so_far();
-        black_score_if_legal<R>(s, beta, in_line);
+        black_score_if_legal<R>(s, beta, alpha, in_line);
         unmake_move<Black, R>(u);
         killer_f = kf;
         killer_t = kt;
@@ -729,7 +730,7 @@ int search_black(int beta, int alpha, int material) {
         s = search_white<R>(alpha, beta, material);
       }
       legal_so_far();
-      black_score_if_legal<R>(s, beta, in_line);
+      black_score_if_legal<R>(s, beta, alpha, in_line);
       unmake_move<Black, R>(u);
       if (lower(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;

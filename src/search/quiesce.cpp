@@ -72,10 +72,11 @@ int quiesce_white(int alpha, int beta, int material) {
       continue;
     }
     int s = quiesce_black<R>(beta, alpha, m);
-    // Under the rules of chess a capture that left the king attacked is no move: an ordinary
-    // score does not count, a king-capture score counts but keeps the move out of the line.
+    // Under the rules of chess a capture that left the king attacked enters no line: inside
+    // the window an ordinary score does not count, a king-capture score counts but keeps the
+    // move out of the line.
     bool in_line = true;
-    if (R == ChessRules && s > alpha && black_attacks(white_king_sq)) {
+    if (R == ChessRules && s > alpha && s < beta && black_attacks(white_king_sq)) {
       if (s > -8000) s = alpha;
       in_line = false;
     }
@@ -151,7 +152,7 @@ int quiesce_black(int beta, int alpha, int material) {
     }
     int s = quiesce_white<R>(alpha, beta, m);
     bool in_line = true;
-    if (R == ChessRules && s < beta && white_attacks(black_king_sq)) {
+    if (R == ChessRules && s < beta && s > alpha && white_attacks(black_king_sq)) {
       if (s < 8000) s = beta;
       in_line = false;
     }
