@@ -14,7 +14,12 @@ out=${5:-$(mktemp -d)}
 here=$(dirname "$(readlink -f "$0")")
 export PATH="$PATH:/usr/games"
 mkdir -p "$out"
-python3 "$here/won_endings.py" "$count" "$seed" >"$out/endings.txt"
+# ENDINGS_FILE=FILE plays the positions of FILE instead ("FEN KIND" lines, FEN of six fields).
+if [ -n "${ENDINGS_FILE:-}" ]; then
+  head -n "$count" "$ENDINGS_FILE" >"$out/endings.txt"
+else
+  python3 "$here/won_endings.py" "$count" "$seed" >"$out/endings.txt"
+fi
 
 play() {  # play INDEX FEN KIND
   local i=$1 fen=$2 kind=$3 dir="$out/game$1"
