@@ -79,6 +79,15 @@ TEST(UciCommands, GoLimitsForTheSideToMove) {
   EXPECT_EQ(chess::move_text(l.search_moves[3]), "e1e2");
   EXPECT_EQ(l.time_ms, 100);
   EXPECT_TRUE(read_go(uci_words("go searchmoves e1c1 depth 2"), castling).search_moves.empty());
+  // A word shaped as a move but not legal is left out and named; the list goes on after it.
+  std::string refused;
+  const SearchLimits kept =
+      read_go(uci_words("go searchmoves e2e5 e2e4 O-O a7a6 d2d4 depth 2"), start, &refused);
+  ASSERT_EQ(kept.search_moves.size(), 2u);
+  EXPECT_EQ(chess::move_text(kept.search_moves[0]), "e2e4");
+  EXPECT_EQ(chess::move_text(kept.search_moves[1]), "d2d4");
+  EXPECT_EQ(kept.depth, 2);
+  EXPECT_EQ(refused, "e2e5 O-O a7a6");
 }
 
 TEST(UciCommands, PositionKeepsTheLastGoodOneAndStopsAtABadMove) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 #include "chess/fen.h"
 #include "chess/move_text.h"
@@ -17,6 +18,17 @@ bool read_number(std::string_view word, long long& value) {
   if (first != last && *first == '+') ++first;
   const auto [end, error] = std::from_chars(first, last, value);
   return error == std::errc() && end == last && first != last;
+}
+
+// A word in the shape of a move's coordinate text (e2e4, e7e8q) or of a castling (O-O,
+// O-O-O, 0-0, 0-0-0), legal or not; no keyword of go has that shape.
+bool move_shaped(std::string_view word) {
+  if (word == "O-O" || word == "O-O-O" || word == "0-0" || word == "0-0-0") return true;
+  if (word.size() != 4 && word.size() != 5) return false;
+  const auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  const auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  return file(word[0]) && rank(word[1]) && file(word[2]) && rank(word[3]) &&
+         (word.size() == 4 || std::strchr("qrbnQRBN", word[4]) != nullptr);
 }
 
 // The words of w from index `from` to `to` (exclusive) joined by single blanks.
@@ -80,7 +92,8 @@ std::string read_position(const std::vector<std::string_view>& w, chess::Game& g
   return "";
 }
 
-SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos) {
+SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos,
+                     std::string* refused) {
   SearchLimits limits;
   const bool white = pos.side == chess::WHITE;
   bool bare = true;  // no keyword taken yet
@@ -89,9 +102,17 @@ SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Positi
     if (key == "searchmoves") {
       bare = false;
       chess::Move m;
-      while (i + 1 < w.size() && chess::read_move(pos, w[i + 1], m).empty()) {
-        limits.search_moves.push_back(m);
-        ++i;
+      for (; i + 1 < w.size(); ++i) {
+        if (chess::read_move(pos, w[i + 1], m).empty()) {
+          limits.search_moves.push_back(m);
+        } else if (move_shaped(w[i + 1])) {
+          if (refused != nullptr) {
+            if (!refused->empty()) *refused += ' ';
+            refused->append(w[i + 1]);
+          }
+        } else {
+          break;  // a keyword, or a word that ends the list
+        }
       }
       continue;
     }

@@ -36,12 +36,14 @@ constexpr long long GO_WITHOUT_LIMIT_MS = 1000;
 
 // "go ..." (w[0] is "go") in the position searched, for its side to move: that side's clock
 // and increment, moves to go, move time, depth, nodes, mate, infinite, ponder, and searchmoves
-// with the legal moves that follow it. A keyword whose number is missing or unreadable is
+// with the legal moves that follow it (a word shaped as a move that is not legal here is left
+// out of the list, which goes on after it, and named in `refused` when given). A keyword whose number is missing or unreadable is
 // left out; negative times count as 0. Only "infinite" or a bare "go" (no keyword taken)
 // search until stop when nothing limits them: any other go without a clock, move time, depth
 // or node limit for the side to move gets the move time GO_WITHOUT_LIMIT_MS, so that a front
 // end that left out the engine's clock is not kept waiting.
-SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos);
+SearchLimits read_go(const std::vector<std::string_view>& w, const chess::Position& pos,
+                     std::string* refused = nullptr);
 
 // "setoption name NAME [value VALUE]": the name and value, each of one or more words.
 struct UciSetting {

@@ -272,7 +272,9 @@ void search_input() {
 }
 
 void go(const std::vector<std::string_view>& w) {
-  SearchLimits limits = read_go(w, game.position());
+  std::string refused;
+  SearchLimits limits = read_go(w, game.position(), &refused);
+  if (!refused.empty()) say("searchmoves: not legal here, left out: " + refused);
   if (limits.time_ms >= 0)
     limits.time_ms = limits.time_ms > move_overhead_ms ? limits.time_ms - move_overhead_ms : 0;
   if (debug_mode) {
