@@ -351,7 +351,13 @@ def search(eng, rng, pos, state, raw=None):
         stop_after = rng.choice([0, 0.1])
     if legal and kind != 99 and rng.random() < 0.25:
         searchmoves = rng.sample(legal, rng.randrange(1, min(len(legal), 4) + 1))
-        cmd += " searchmoves " + " ".join(searchmoves)
+        words = list(searchmoves)
+        if rng.random() < 0.3:
+            # a move that is not legal here is left out of the list, which goes on after it
+            bad = "".join(rng.choice("abcdefgh") + rng.choice("12345678") for _ in range(2))
+            if bad not in legal:
+                words.insert(rng.randrange(len(words) + 1), bad)
+        cmd += " searchmoves " + " ".join(words)
     eng.send(cmd)
     t0 = time.time()
     if stop_after is not None or ponderhit_after is not None:
