@@ -13,11 +13,11 @@ namespace {
 // level; the deepest iteration grows by one every DEPTH_STEP points from DEPTH_AT_MIN. Below
 // CHOICE_TOP the second choice is played with a chance rising to CHOICE_MAX_PERCENT and a
 // margin rising to CHOICE_MAX_MARGIN at the weakest level.
-constexpr double NODES_AT_MIN = 650;
-constexpr double ELO_PER_DOUBLING = 55;
+constexpr double NODES_AT_MIN = 360;
+constexpr double ELO_PER_DOUBLING = 63;
 constexpr int DEPTH_AT_MIN = 4;
-constexpr int DEPTH_STEP = 50;
-constexpr int CHOICE_TOP = 1700;
+constexpr int DEPTH_STEP = 57;
+constexpr int CHOICE_TOP = 1800;
 constexpr int CHOICE_MAX_PERCENT = 30;
 constexpr int CHOICE_MIN_MARGIN = 20;
 constexpr int CHOICE_MAX_MARGIN = 100;

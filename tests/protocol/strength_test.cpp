@@ -21,7 +21,7 @@ TEST(Strength, LevelsGrowTowardsFullStrength) {
     EXPECT_LE(p.margin, weaker.margin);
     weaker = p;
   }
-  EXPECT_EQ(level_plan(1750).choice_percent, 0);
+  EXPECT_EQ(level_plan(1850).choice_percent, 0);
   const LevelPlan full = level_plan(LEVEL_ELO_MAX);
   EXPECT_EQ(full.nodes, 0);
   EXPECT_EQ(full.depth, 0);
