@@ -17,7 +17,7 @@ namespace tolvane {
 
 // The weakest level and the engine's full strength, on the scale of the levels.
 constexpr int LEVEL_ELO_MIN = 1350;
-constexpr int LEVEL_ELO_MAX = 2000;
+constexpr int LEVEL_ELO_MAX = 1900;
 
 inline bool strength_limited = false;      // UCI_LimitStrength
 inline int strength_elo = LEVEL_ELO_MAX;   // UCI_Elo

@@ -164,7 +164,7 @@ TEST(UciSession, HandshakeComesFirstAndNamesEngineAndOptions) {
                 "option name Hash type spin default 8 min 1 max " + std::to_string(machine_mib()),
                 "option name MultiPV type spin default 1 min 1 max 256",
                 "option name UCI_LimitStrength type check default false",
-                "option name UCI_Elo type spin default 2000 min 1350 max 2000",
+                "option name UCI_Elo type spin default 1900 min 1350 max 1900",
                 "option name Move Overhead type spin default 10 min 0 max 5000",
             }));
   e.send("isready");
@@ -221,8 +221,8 @@ TEST(UciSession, StrengthOptionsTakenAndRefused) {
   const struct {
     const char* value;
     bool taken;
-  } elo[] = {{"1350", true}, {"2000", true}, {"1600", true}, {"1349", false},
-             {"2001", false}, {"-5", false}, {"18OO", false}, {"", false}};
+  } elo[] = {{"1350", true}, {"1900", true}, {"1600", true}, {"1349", false},
+             {"1901", false}, {"-5", false}, {"18OO", false}, {"", false}};
   for (const auto& c : elo) {
     const size_t before = e.lines().size();
     e.send(std::string("setoption name UCI_Elo value ") + c.value);

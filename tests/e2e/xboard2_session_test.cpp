@@ -149,12 +149,12 @@ TEST(Xboard2Session, StrengthOptionsAndALevelsGame) {
   std::string all;
   for (const std::string& line : s.lines()) all += line + "\n";
   EXPECT_NE(all.find("feature option=\"UCI_LimitStrength -check 0\"\n"), std::string::npos);
-  EXPECT_NE(all.find("feature option=\"UCI_Elo -spin 2000 1350 2000\"\n"), std::string::npos);
+  EXPECT_NE(all.find("feature option=\"UCI_Elo -spin 1900 1350 1900\"\n"), std::string::npos);
   const struct {
     const char* line;
     bool taken;
-  } cases[] = {{"option UCI_Elo=1350", true},         {"option UCI_Elo=2000", true},
-               {"option UCI_Elo=1349", false},        {"option UCI_Elo=2001", false},
+  } cases[] = {{"option UCI_Elo=1350", true},         {"option UCI_Elo=1900", true},
+               {"option UCI_Elo=1349", false},        {"option UCI_Elo=1901", false},
                {"option UCI_Elo=", false},            {"option UCI_Elo", false},
                {"option UCI_LimitStrength=2", false}, {"option UCI_LimitStrength=1", true},
                {"option UCI_Elo = 1500", true},       {"option Nonesuch=1", false}};
