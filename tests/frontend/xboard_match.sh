@@ -14,6 +14,8 @@
 # opening book found there.
 set -euo pipefail
 script_args=("$@")
+script=$(readlink -f "$0")
+origin=$PWD
 protocol=1
 if [ "${1:-}" = --protocol2 ]; then protocol=2; shift; fi
 if [ "${1:-}" = --uci ]; then protocol=uci; shift; fi
@@ -103,12 +105,12 @@ for ((t = 0; t < limit; t++)); do
 done
 sleep 1
 
-# fairymax itself now and then dies in the middle of a game (xboard then finds its pipe
-# broken) or stops answering after a move of tolvane's until its flag falls (and then answers
-# no ping, so the next game never starts). Such a match says nothing of tolvane and is played
-# again, at most three times in all. tolvane plays White in the first game and Black in the
-# second, so fairymax's flag is the one that falls in "White wins on time" of the first game's
-# end or "Black wins on time" of the second's.
+# fairymax now and then dies in the middle of a game (xboard then finds its pipe broken), and
+# on a loaded machine it overruns its clock (it counts its processor time, xboard the wall's):
+# its flag falls, and it may then answer no ping, so that the next game never starts. Such a
+# match says nothing of tolvane and is played again, at most three times in all. tolvane plays
+# White in the first game and Black in the second, so fairymax's flag is the one that falls in
+# "White wins on time" at the first game's end or "Black wins on time" at the second's.
 fairymax_failed() {
   grep -q 'Error writing to second chess program' "$work/xboard.out" 2>/dev/null && return 0
   grep -E '^GameEnds\([0-9]+, [^(]' "$work/xboard.debug" 2>/dev/null |
@@ -121,7 +123,8 @@ if fairymax_failed; then
     say "fairymax failed during the match (attempt $attempt): its pipe broke or its flag fell; playing the match again"
     cleanup
     trap - EXIT
-    XBOARD_MATCH_ATTEMPT=$((attempt + 1)) exec bash "$0" "${script_args[@]}"
+    cd "$origin"
+    XBOARD_MATCH_ATTEMPT=$((attempt + 1)) exec bash "$script" "${script_args[@]}"
   fi
   fail "fairymax failed in each of three matches"
 fi
