@@ -252,7 +252,10 @@ TEST(UciSession, WeakestLevelPlaysLegallyOnFewerNodes) {
   e.send("setoption name OwnBook value false");
   e.send("ucinewgame");
   chess::Game game;
-  const std::string clock = "go wtime 3000 btime 3000 winc 50 binc 50";
+  // Full strength gets the time the clock gives, which a sanitizer build fills with fewer
+  // nodes, so its clock is longer there.
+  const std::string base = std::to_string(3000 * testing::SLOWDOWN);
+  const std::string clock = "go wtime " + base + " btime " + base + " winc 50 binc 50";
   long long full = 0, level = 0;
   for (int ply = 0; ply < 40 && game.result().outcome == chess::Outcome::NONE; ++ply) {
     const bool limited = ply % 4 != 0;  // every fourth move at full strength

@@ -70,7 +70,7 @@ TEST(WonEndings, UciMateScoresComeWithTheirMatingLine) {
       ASSERT_FALSE(e.expect("uciok", WAIT).empty());
       e.send("setoption name Threads value " + std::to_string(threads));
       e.send(std::string("position fen ") + fen);
-      e.send("go movetime 3000");
+      e.send("go movetime " + std::to_string(3000 * testing::SLOWDOWN));
       ASSERT_FALSE(e.expect("bestmove .*", WAIT).empty());
       for (const std::string& line : e.lines()) {
         const auto w = words(line);
@@ -103,7 +103,7 @@ TEST(WonEndings, Protocol2MateScoresComeWithTheirMatingLine) {
     e.send("post");
     e.send("force");
     e.send(std::string("setboard ") + fen);
-    e.send("st 3");
+    e.send("st " + std::to_string(3 * testing::SLOWDOWN));
     e.send("go");
     ASSERT_FALSE(e.expect("move .*", WAIT).empty());
     for (const std::string& line : e.lines()) {

@@ -6,6 +6,15 @@
 
 namespace tolvane::testing {
 
+// How many times slower the programs under test search than a release build: the sanitizer
+// builds run the engine about ten times slower, so tests whose searches must reach a depth
+// on a clock give them that much more time there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int SLOWDOWN = 10;
+#else
+constexpr int SLOWDOWN = 1;
+#endif
+
 struct RunResult {
   int status = -1;         // exit status, or -1 when the program did not exit normally
   bool timed_out = false;  // killed after the time limit
