@@ -42,7 +42,7 @@
 #include "core/version.h"
 #include "game/user_moves.h"
 #include "hash/keys.h"
-#include "protocol/parse_move.h"
+#include "protocol/console/console_line.h"
 #include "support/position.h"
 
 namespace tolvane {

@@ -11,7 +11,7 @@
 //   DeepeningState d;                                       // per search
 //   if (!deepen_further(t, d, elapsed_ms, best_changed, score)) { /* play the move */ }
 //
-// Console play and protocol 1 keep their own budget (protocol/time_budget.h).
+// Console play and protocol 1 keep their own budget (protocol/console/time_budget.h).
 #pragma once
 
 namespace tolvane {

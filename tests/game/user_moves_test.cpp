@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
-#include "protocol/parse_move.h"
+#include "protocol/console/console_line.h"
 #include "support/position.h"
 
 namespace tolvane {

@@ -16,7 +16,7 @@ cases=(
   'book/learn.cpp|#include "eval/evaluate.h"|src/book/learn.cpp:1: includes "eval/evaluate.h"'
   'hash/keys.h|#include "hash/trans_table.h"|src/hash/keys.h:1: includes "hash/trans_table.h"'
   'core/state.h|#include "board/board.h"|src/core/state.h:1: includes "board/board.h"'
-  'search/think.cpp|#include "protocol/game_record.h"|src/search/think.cpp:1: includes "protocol/game_record.h"'
+  'search/think.cpp|#include "protocol/console/game_record.h"|src/search/think.cpp:1: includes "protocol/console/game_record.h"'
   'chess/rules.h|#include "board/board.h"|src/chess/rules.h:1: includes "board/board.h"'
   'board/board.h|#include "chess/engine_view.h"|src/board/board.h:1: includes "chess/engine_view.h"'
   'game/position_history.h|#include "nowhere/file.h"|includes "nowhere/file.h", which has no place'
@@ -41,7 +41,7 @@ printf '#include "board/board.h"\n#include "game/position_history.h"\n#include "
   >"$work/src/chess/engine_view.h"
 echo '#include "chess/rules.h"' >"$work/src/chess/engine_view.cpp"
 touch "$work/src/chess/rules.h"
-echo '#include "chess/engine_view.h"' >>"$work/src/protocol/command_loop.cpp"
+echo '#include "chess/engine_view.h"' >>"$work/src/protocol/console/command_loop.cpp"
 echo '#include "chess/rules.h"' >>"$work/src/board/board.cpp"
 "$check" "$work/src"
 echo "include order check: all cases behave"

@@ -21,7 +21,7 @@
 #include "game/move_text.h"
 #include "game/position_history.h"
 #include "platform/console_input.h"
-#include "protocol/parse_move.h"
+#include "protocol/console/console_line.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "support/position.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "protocol/command_loop.h"
-#include "protocol/parse_move.h"
+#include "protocol/console/command_loop.h"
+#include "protocol/console/console_line.h"
 #include "protocol/time_rules.h"
 
 namespace tolvane::xboard2 {

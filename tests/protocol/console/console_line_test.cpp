@@ -1,4 +1,4 @@
-#include "protocol/parse_move.h"
+#include "protocol/console/console_line.h"
 
 #include <gtest/gtest.h>
 

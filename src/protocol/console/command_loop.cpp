@@ -1,4 +1,4 @@
-#include "protocol/command_loop.h"
+#include "protocol/console/command_loop.h"
 
 #include <cstring>
 
@@ -9,8 +9,8 @@
 #include "game/user_moves.h"
 #include "hash/keys.h"
 #include "platform/console_input.h"
-#include "protocol/game_record.h"
-#include "protocol/parse_move.h"
+#include "protocol/console/game_record.h"
+#include "protocol/console/console_line.h"
 #include "protocol/xboard2/xboard2_loop.h"
 
 namespace tolvane {

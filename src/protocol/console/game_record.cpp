@@ -1,4 +1,4 @@
-#include "protocol/game_record.h"
+#include "protocol/console/game_record.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "protocol/ponder_input.h"
+#include "protocol/console/ponder_input.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,8 +11,8 @@
 #include "game/user_moves.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
-#include "protocol/game_record.h"
-#include "protocol/parse_move.h"
+#include "protocol/console/game_record.h"
+#include "protocol/console/console_line.h"
 #include "search/search_poll.h"
 #include "support/position.h"
 

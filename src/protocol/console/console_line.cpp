@@ -1,4 +1,4 @@
-#include "protocol/parse_move.h"
+#include "protocol/console/console_line.h"
 
 #include <climits>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include "core/state.h"
 #include "driver/startup.h"
 #include "game/read_move.h"
-#include "protocol/game_record.h"
-#include "protocol/time_budget.h"
+#include "protocol/console/game_record.h"
+#include "protocol/console/time_budget.h"
 
 namespace tolvane {
 

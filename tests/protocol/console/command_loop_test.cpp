@@ -1,4 +1,4 @@
-#include "protocol/command_loop.h"
+#include "protocol/console/command_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "core/state.h"
 #include "game/position_history.h"
 #include "platform/console_input.h"
-#include "protocol/game_record.h"
-#include "protocol/time_budget.h"
+#include "protocol/console/game_record.h"
+#include "protocol/console/time_budget.h"
 #include "support/position.h"
 
 namespace tolvane {

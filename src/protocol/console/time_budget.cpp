@@ -1,4 +1,4 @@
-#include "protocol/time_budget.h"
+#include "protocol/console/time_budget.h"
 
 #include "core/state.h"
 
