@@ -18,7 +18,7 @@
 #include "hash/trans_table.h"
 #include "platform/console_input.h"
 #include "protocol/console/command_loop.h"
-#include "protocol/engine_search.h"
+#include "protocol/real_game/engine_search.h"
 #include "protocol/console/game_record.h"
 #include "protocol/console/ponder_input.h"
 #include "protocol/console/time_budget.h"

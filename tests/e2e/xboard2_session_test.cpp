@@ -19,7 +19,7 @@
 #include "chess/move_text.h"
 #include "chess/movegen.h"
 #include "core/version.h"
-#include "protocol/time_rules.h"
+#include "protocol/real_game/time_rules.h"
 #include "support/run_program.h"
 
 namespace tolvane {

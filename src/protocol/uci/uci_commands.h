@@ -14,7 +14,7 @@
 
 #include "chess/game.h"
 #include "chess/position.h"
-#include "protocol/engine_search.h"
+#include "protocol/real_game/engine_search.h"
 
 namespace tolvane {
 

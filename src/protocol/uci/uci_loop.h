@@ -1,6 +1,6 @@
 // The UCI loop: when the first line the program reads is "uci", the process speaks UCI until
 // it ends. The game is kept as a chess::Game; every "go" searches its side to move through
-// the shared search runner (protocol/engine_search.h). Nothing but UCI lines reaches standard
+// the shared search runner (protocol/real_game/engine_search.h). Nothing but UCI lines reaches standard
 // output; messages go out as "info string".
 #pragma once
 

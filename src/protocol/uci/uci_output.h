@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "protocol/engine_search.h"
+#include "protocol/real_game/engine_search.h"
 
 namespace tolvane {
 

@@ -6,7 +6,7 @@
 
 #include "protocol/console/command_loop.h"
 #include "protocol/console/console_line.h"
-#include "protocol/time_rules.h"
+#include "protocol/real_game/time_rules.h"
 
 namespace tolvane::xboard2 {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "protocol/engine_search.h"
+#include "protocol/real_game/engine_search.h"
 
 namespace tolvane::xboard2 {
 

@@ -99,7 +99,7 @@ void set_search_protocol(const SearchProtocol& protocol);
 inline bool search_uses_book = true;
 
 // A clock (time_ms, increment_ms, moves_to_go) is spent by the time rules of
-// protocol/time_rules.h; with this set, by the console's budget instead (as when the
+// protocol/real_game/time_rules.h; with this set, by the console's budget instead (as when the
 // environment variable TOLVANE_TIME_RULES is "budget" at set_search_protocol).
 inline bool search_uses_budget = false;
 

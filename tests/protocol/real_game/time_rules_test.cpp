@@ -1,4 +1,4 @@
-#include "protocol/time_rules.h"
+#include "protocol/real_game/time_rules.h"
 
 #include <gtest/gtest.h>
 

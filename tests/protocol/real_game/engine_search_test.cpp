@@ -1,4 +1,4 @@
-#include "protocol/engine_search.h"
+#include "protocol/real_game/engine_search.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "protocol/strength.h"
+#include "protocol/real_game/strength.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/engine_search.h"
+#include "protocol/real_game/engine_search.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,9 +17,9 @@
 #include "platform/console_input.h"
 #include "platform/memory.h"
 #include "protocol/console/command_loop.h"
-#include "protocol/strength.h"
+#include "protocol/real_game/strength.h"
 #include "protocol/console/time_budget.h"
-#include "protocol/time_rules.h"
+#include "protocol/real_game/time_rules.h"
 #include "search/alphabeta.h"
 #include "search/mate_line.h"
 #include "search/ordering.h"
