@@ -13,7 +13,7 @@
 #include "chess/engine_view.h"
 #include "chess/fen.h"
 #include "core/state.h"
-#include "game/move_text.h"
+#include "engine_game/engine_move_text.h"
 #include "search/search_state.h"
 #include "search/think.h"
 #include "search/threads.h"

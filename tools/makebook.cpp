@@ -40,7 +40,7 @@
 #include "board/setup.h"
 #include "core/state.h"
 #include "core/version.h"
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 #include "hash/keys.h"
 #include "protocol/console/console_line.h"
 #include "support/position.h"

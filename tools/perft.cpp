@@ -28,7 +28,7 @@
 #include "chess/fen.h"
 #include "chess/move_text.h"
 #include "core/state.h"
-#include "game/move_text.h"
+#include "engine_game/engine_move_text.h"
 #include "support/legal_perft.h"
 #include "support/position.h"
 

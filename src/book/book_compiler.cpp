@@ -9,7 +9,7 @@
 #include "book/book_word.h"
 #include "book/line_reader.h"
 #include "core/state.h"
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 #include "hash/keys.h"
 
 namespace tolvane {

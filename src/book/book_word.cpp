@@ -1,7 +1,7 @@
 #include "book/book_word.h"
 
-#include "game/read_move.h"
-#include "game/user_moves.h"
+#include "engine_game/opponent_move_text.h"
+#include "engine_game/user_moves.h"
 
 namespace tolvane {
 

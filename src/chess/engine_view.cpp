@@ -8,7 +8,7 @@
 #include "board/setup.h"
 #include "chess/movegen.h"
 #include "core/state.h"
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 #include "hash/keys.h"
 
 namespace tolvane::chess {

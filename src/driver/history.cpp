@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/state.h"
-#include "game/position_history.h"
-#include "game/user_moves.h"
+#include "engine_game/position_history.h"
+#include "engine_game/user_moves.h"
 
 namespace tolvane {
 

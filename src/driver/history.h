@@ -1,7 +1,7 @@
 // Taking a full move back in the real game, from the position history.
 #pragma once
 
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 
 namespace tolvane {
 

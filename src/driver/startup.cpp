@@ -13,7 +13,7 @@
 #include "core/state.h"
 #include "core/version.h"
 #include "driver/game_loop.h"
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "platform/console_input.h"

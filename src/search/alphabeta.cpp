@@ -14,7 +14,7 @@
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "search/ordering.h"
@@ -28,7 +28,7 @@ namespace tolvane {
 namespace {
 
 // True when the game (not the line) already holds the position of `key`, with that side to
-// move (1 White, 2 Black), twice: its third occurrence (game/position_history.h).
+// move (1 White, 2 Black), twice: its third occurrence (engine_game/position_history.h).
 template <Rules R>
 inline bool repeats_in_game(const HashKey& key, int side) {
   return game_position_count != 0 && repeats_in_game(key, R == ChessRules, side);

@@ -12,7 +12,7 @@
 #include "core/mate_score.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 #include "hash/keys.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 
 namespace tolvane {
 namespace {

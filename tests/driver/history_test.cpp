@@ -6,7 +6,7 @@
 
 #include "board/setup.h"
 #include "core/state.h"
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 #include "support/position.h"
 
 namespace tolvane {

@@ -19,7 +19,7 @@ cases=(
   'search/think.cpp|#include "protocol/console/game_record.h"|src/search/think.cpp:1: includes "protocol/console/game_record.h"'
   'chess/rules.h|#include "board/board.h"|src/chess/rules.h:1: includes "board/board.h"'
   'board/board.h|#include "chess/engine_view.h"|src/board/board.h:1: includes "chess/engine_view.h"'
-  'game/position_history.h|#include "nowhere/file.h"|includes "nowhere/file.h", which has no place'
+  'engine_game/position_history.h|#include "nowhere/file.h"|includes "nowhere/file.h", which has no place'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line expect <<<"$c"
@@ -37,7 +37,7 @@ done
 # engine_view on the ground floor.
 rm -rf "$work/src" && cp -r "$root/src" "$work/src"
 mkdir -p "$work/src/chess"
-printf '#include "board/board.h"\n#include "game/position_history.h"\n#include "chess/rules.h"\n' \
+printf '#include "board/board.h"\n#include "engine_game/position_history.h"\n#include "chess/rules.h"\n' \
   >"$work/src/chess/engine_view.h"
 echo '#include "chess/rules.h"' >"$work/src/chess/engine_view.cpp"
 touch "$work/src/chess/rules.h"

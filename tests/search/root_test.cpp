@@ -7,7 +7,7 @@
 #include "book/learn.h"
 #include "core/state.h"
 #include "eval/material.h"
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "search/think.h"

@@ -15,7 +15,7 @@
 #include "chess/move_text.h"
 #include "chess/movegen.h"
 #include "core/state.h"
-#include "game/move_text.h"
+#include "engine_game/engine_move_text.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "search/search_state.h"

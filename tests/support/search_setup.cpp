@@ -4,7 +4,7 @@
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 #include "hash/trans_table.h"
 #include "search/ordering.h"
 #include "search/search_state.h"

@@ -12,7 +12,7 @@
 #include "board/board.h"
 #include "book/book_lookup.h"
 #include "core/state.h"
-#include "game/move_text.h"
+#include "engine_game/engine_move_text.h"
 #include "hash/keys.h"
 #include "support/position.h"
 #include "support/run_program.h"

@@ -5,7 +5,7 @@
 
 #include "core/state.h"
 #include "driver/startup.h"
-#include "game/read_move.h"
+#include "engine_game/opponent_move_text.h"
 #include "protocol/console/game_record.h"
 #include "protocol/console/time_budget.h"
 

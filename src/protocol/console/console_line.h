@@ -2,7 +2,7 @@
 // castling spellings and moves in coordinate notation.
 #pragma once
 
-#include "game/read_move.h"
+#include "engine_game/opponent_move_text.h"
 
 namespace tolvane {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "game/move_text.h"
+#include "engine_game/engine_move_text.h"
 #include "platform/console_input.h"
 
 namespace tolvane {

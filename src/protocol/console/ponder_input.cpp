@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "game/move_text.h"
-#include "game/user_moves.h"
+#include "engine_game/engine_move_text.h"
+#include "engine_game/user_moves.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
 #include "protocol/console/game_record.h"

@@ -8,7 +8,7 @@
 #include "board/board.h"
 #include "board/setup.h"
 #include "core/state.h"
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 #include "platform/console_input.h"
 #include "protocol/console/game_record.h"
 #include "protocol/console/time_budget.h"

@@ -7,7 +7,7 @@
 
 #include "core/state.h"
 #include "driver/startup.h"
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 
 namespace tolvane {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/state.h"
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
 #include "protocol/console/game_record.h"

@@ -1,4 +1,4 @@
-#include "game/position_history.h"
+#include "engine_game/position_history.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 
 #include <gtest/gtest.h>
 

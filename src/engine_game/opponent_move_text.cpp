@@ -1,10 +1,10 @@
-#include "game/read_move.h"
+#include "engine_game/opponent_move_text.h"
 
 #include <cstring>
 
 #include "board/board.h"
 #include "core/state.h"
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 #include "platform/console_input.h"
 
 namespace tolvane {

@@ -1,9 +1,9 @@
-#include "game/user_moves.h"
+#include "engine_game/user_moves.h"
 
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "core/state.h"
-#include "game/read_move.h"
+#include "engine_game/opponent_move_text.h"
 
 namespace tolvane {
 

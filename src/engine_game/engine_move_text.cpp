@@ -1,4 +1,4 @@
-#include "game/move_text.h"
+#include "engine_game/engine_move_text.h"
 
 #include <cstdio>
 #include <cstring>
