@@ -33,10 +33,10 @@
 #include <utility>
 #include <vector>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "board/setup.h"
 #include "core/state.h"
 #include "core/version.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "board/setup.h"
 #include "board/square_set.h"
 #include "core/state.h"

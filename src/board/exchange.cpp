@@ -1,6 +1,6 @@
 #include "board/exchange.h"
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/make_move.h"
 #include "board/pick_best.h"
 #include "board/setup.h"

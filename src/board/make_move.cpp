@@ -1,8 +1,8 @@
 #include "board/make_move.h"
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/captures.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "core/state.h"
 
 namespace tolvane {

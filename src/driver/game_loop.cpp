@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/make_move.h"
 #include "book/learn.h"

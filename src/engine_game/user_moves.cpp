@@ -1,7 +1,7 @@
 #include "engine_game/user_moves.h"
 
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "core/state.h"
 #include "engine_game/opponent_move_text.h"
 

@@ -1,6 +1,6 @@
 #include "eval/evaluate.h"
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/shared_tables.h"
 #include "board/side.h"

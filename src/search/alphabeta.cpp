@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/captures.h"
 #include "board/exchange.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "board/pick_best.h"
 #include "board/setup.h"
 #include "book/learn.h"

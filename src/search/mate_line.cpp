@@ -1,9 +1,9 @@
 #include "search/mate_line.h"
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "board/side.h"
 #include "core/mate_score.h"
 #include "core/state.h"

@@ -1,6 +1,6 @@
 #include "search/quiesce.h"
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/captures.h"
 #include "board/exchange.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/setup.h"

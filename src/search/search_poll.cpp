@@ -1,7 +1,7 @@
 #include "search/search_poll.h"
 
 #include "board/board.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "core/state.h"
 #include "platform/clock.h"
 #include "search/threads.h"

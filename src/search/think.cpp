@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "book/book_lookup.h"
 #include "book/learn.h"
 #include "core/state.h"

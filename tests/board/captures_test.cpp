@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "search/ordering.h"
 #include "support/position.h"
 #include "support/squares.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/consistency.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "board/setup.h"
 #include "core/state.h"
 #include "support/position.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <random>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/captures.h"
 #include "board/exchange.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "board/pick_best.h"
 #include "board/setup.h"
 #include "core/state.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/shared_tables.h"
 #include "board/side.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "eval/pawns.h"
 #include "hash/keys.h"

@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "core/state.h"
 #include "eval/material.h"
 #include "hash/trans_table.h"

@@ -14,7 +14,7 @@
 #include "search/mate_line.h"
 #include "hash/trans_table.h"
 #include "hash/keys.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "board/make_move.h"
 #include "core/state.h"
 #include "eval/material.h"

@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "core/state.h"
 #include "hash/keys.h"
 

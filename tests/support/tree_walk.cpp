@@ -7,7 +7,7 @@
 #include "board/board.h"
 #include "board/captures.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 #include "core/state.h"
 #include "support/position.h"
 

@@ -1,4 +1,4 @@
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 
 #include "board/setup.h"
 #include "core/state.h"

@@ -1,4 +1,4 @@
-#include "board/movegen.h"
+#include "board/engine_movegen.h"
 
 #include <gtest/gtest.h>
 

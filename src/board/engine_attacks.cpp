@@ -1,4 +1,4 @@
-#include "board/attacks.h"
+#include "board/engine_attacks.h"
 
 namespace tolvane {
 
