@@ -26,7 +26,7 @@
 #include "board/board.h"
 #include "chess/engine_view.h"
 #include "chess/fen.h"
-#include "chess/move_text.h"
+#include "chess/real_move_text.h"
 #include "core/state.h"
 #include "engine_game/engine_move_text.h"
 #include "support/legal_perft.h"

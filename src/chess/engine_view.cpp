@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/setup.h"
-#include "chess/movegen.h"
+#include "chess/legal_movegen.h"
 #include "core/state.h"
 #include "engine_game/position_history.h"
 #include "hash/keys.h"

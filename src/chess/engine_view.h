@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "chess/game.h"
+#include "chess/real_game.h"
 #include "chess/position.h"
 
 namespace tolvane::chess {

@@ -2,7 +2,7 @@
 
 #include "chess/position.h"
 
-#include "chess/attacks.h"
+#include "chess/real_attacks.h"
 
 namespace tolvane::chess {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "chess/fen.h"
-#include "chess/movegen.h"
+#include "chess/legal_movegen.h"
 
 namespace tolvane::chess {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "chess/fen.h"
-#include "chess/game.h"
-#include "chess/movegen.h"
+#include "chess/real_game.h"
+#include "chess/legal_movegen.h"
 #include "support/run_program.h"
 
 namespace tolvane {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "chess/fen.h"
-#include "chess/game.h"
-#include "chess/move_text.h"
-#include "chess/movegen.h"
+#include "chess/real_game.h"
+#include "chess/real_move_text.h"
+#include "chess/legal_movegen.h"
 #include "support/run_program.h"
 
 namespace tolvane {

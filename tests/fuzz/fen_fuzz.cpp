@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "chess/fen.h"
-#include "chess/game.h"
-#include "chess/movegen.h"
+#include "chess/real_game.h"
+#include "chess/legal_movegen.h"
 #include "fuzz_check.h"
 
 using namespace tolvane::chess;

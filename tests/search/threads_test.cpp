@@ -12,8 +12,8 @@
 
 #include "board/board.h"
 #include "chess/fen.h"
-#include "chess/move_text.h"
-#include "chess/movegen.h"
+#include "chess/real_move_text.h"
+#include "chess/legal_movegen.h"
 #include "core/state.h"
 #include "engine_game/engine_move_text.h"
 #include "hash/keys.h"

@@ -1,6 +1,6 @@
 #include "support/legal_perft.h"
 
-#include "chess/movegen.h"
+#include "chess/legal_movegen.h"
 
 namespace tolvane::testing {
 

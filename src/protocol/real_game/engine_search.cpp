@@ -7,7 +7,7 @@
 
 #include "book/learn.h"
 #include "chess/engine_view.h"
-#include "chess/movegen.h"
+#include "chess/legal_movegen.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"

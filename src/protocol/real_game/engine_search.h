@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "chess/game.h"
+#include "chess/real_game.h"
 #include "chess/position.h"
 
 namespace tolvane {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "chess/fen.h"
-#include "chess/move_text.h"
+#include "chess/real_move_text.h"
 
 namespace tolvane {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/game.h"
+#include "chess/real_game.h"
 #include "chess/position.h"
 #include "protocol/real_game/engine_search.h"
 

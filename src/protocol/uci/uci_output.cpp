@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "chess/move_text.h"
+#include "chess/real_move_text.h"
 
 namespace tolvane {
 

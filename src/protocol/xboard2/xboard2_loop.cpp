@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "chess/game.h"
-#include "chess/move_text.h"
-#include "chess/movegen.h"
+#include "chess/real_game.h"
+#include "chess/real_move_text.h"
+#include "chess/legal_movegen.h"
 #include "core/state.h"
 #include "core/version.h"
 #include "platform/clock.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chess/fen.h"
-#include "chess/movegen.h"
+#include "chess/legal_movegen.h"
 #include "platform/console_input.h"
 #include "search/ordering.h"
 #include "support/position.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chess/move_text.h"
+#include "chess/real_move_text.h"
 
 namespace tolvane {
 namespace {

@@ -1,12 +1,12 @@
 // Games: positions reached, repetitions and the end of a game.
 
-#include "chess/game.h"
+#include "chess/real_game.h"
 
 #include <algorithm>
 
 #include "chess/fen.h"
-#include "chess/move_text.h"
-#include "chess/movegen.h"
+#include "chess/real_move_text.h"
+#include "chess/legal_movegen.h"
 
 namespace tolvane::chess {
 

@@ -1,4 +1,4 @@
-#include "chess/game.h"
+#include "chess/real_game.h"
 
 #include <gtest/gtest.h>
 

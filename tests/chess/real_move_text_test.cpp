@@ -1,4 +1,4 @@
-#include "chess/move_text.h"
+#include "chess/real_move_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // so that every move written is legal without playing it (en passant alone is tested by
 // taking both pawns off the board and looking at the king's lines).
 
-#include "chess/movegen.h"
+#include "chess/legal_movegen.h"
 
-#include "chess/attacks.h"
+#include "chess/real_attacks.h"
 
 namespace tolvane::chess {
 

@@ -1,9 +1,9 @@
 // Move text in and out.
 
-#include "chess/move_text.h"
+#include "chess/real_move_text.h"
 
 #include "chess/fen.h"
-#include "chess/movegen.h"
+#include "chess/legal_movegen.h"
 #include "chess/text.h"
 
 namespace tolvane::chess {
