@@ -59,29 +59,49 @@ bool read_depth(const char* text, long& depth) {
   return end != text && *end == '\0' && depth >= 0 && depth <= MAX_DEPTH;
 }
 
-// perft under the rules of chess: the options in any order, the depth once.
-int legal_main(int argc, char** argv) {
+// The options of the counts under the rules of chess (--legal, --real-rules): the mode's own
+// word, --divide, --fen TEXT and, where allowed, --black, in any order, and the depth once.
+struct RulesOptions {
   long depth = -1;
   bool divide = false;
+  bool black = false;
+  chess::Position pos;
+};
+
+// Reads the options into `o`; 0 when they are whole and the position is good, else the
+// program's exit status (the usage or the position's fault printed).
+int read_rules_options(int argc, char** argv, const char* mode, bool black_allowed,
+                       RulesOptions& o) {
   const char* fen = chess::START_FEN;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--legal") == 0) continue;
+    if (std::strcmp(argv[i], mode) == 0) continue;
     if (std::strcmp(argv[i], "--divide") == 0) {
-      divide = true;
+      o.divide = true;
+    } else if (black_allowed && std::strcmp(argv[i], "--black") == 0) {
+      o.black = true;
     } else if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
       fen = argv[++i];
-    } else if (depth < 0 && read_depth(argv[i], depth)) {
+    } else if (o.depth < 0 && read_depth(argv[i], o.depth)) {
     } else {
       return usage();
     }
   }
-  if (depth < 0) return usage();
-  chess::Position pos;
-  const std::string fault = chess::read_fen(fen, pos);
+  if (o.depth < 0) return usage();
+  const std::string fault = chess::read_fen(fen, o.pos);
   if (!fault.empty()) {
     std::fprintf(stderr, "tolvane-perft: bad position: %s\n", fault.c_str());
     return 2;
   }
+  return 0;
+}
+
+// perft under the rules of chess.
+int legal_main(int argc, char** argv) {
+  RulesOptions o;
+  if (const int status = read_rules_options(argc, argv, "--legal", false, o)) return status;
+  const long depth = o.depth;
+  const bool divide = o.divide;
+  chess::Position& pos = o.pos;
   const auto start = std::chrono::steady_clock::now();
   std::uint64_t nodes = depth == 0 ? 1 : 0;
   std::vector<testing::LegalPerftMove> moves;
@@ -100,32 +120,13 @@ int legal_main(int argc, char** argv) {
   return 0;
 }
 
-// perft of the engine's own generators under the rules of chess: the options in any order,
-// the depth once.
+// perft of the engine's own generators under the rules of chess.
 int real_rules_main(int argc, char** argv) {
-  long depth = -1;
-  bool divide = false, black = false;
-  const char* fen = chess::START_FEN;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--real-rules") == 0) continue;
-    if (std::strcmp(argv[i], "--divide") == 0) {
-      divide = true;
-    } else if (std::strcmp(argv[i], "--black") == 0) {
-      black = true;
-    } else if (std::strcmp(argv[i], "--fen") == 0 && i + 1 < argc) {
-      fen = argv[++i];
-    } else if (depth < 0 && read_depth(argv[i], depth)) {
-    } else {
-      return usage();
-    }
-  }
-  if (depth < 0) return usage();
-  chess::Position pos;
-  const std::string fault = chess::read_fen(fen, pos);
-  if (!fault.empty()) {
-    std::fprintf(stderr, "tolvane-perft: bad position: %s\n", fault.c_str());
-    return 2;
-  }
+  RulesOptions o;
+  if (const int status = read_rules_options(argc, argv, "--real-rules", true, o)) return status;
+  const long depth = o.depth;
+  const bool divide = o.divide, black = o.black;
+  chess::Position& pos = o.pos;
   testing::init_engine();
   const chess::Color engine = black ? chess::BLACK : pos.side;
   chess::load_engine_position(pos, engine);
