@@ -97,36 +97,39 @@ setsid xvfb-run -a xboard -noGUI -mg 2 -tc 0:20 -inc 0.1 \
   -soundProgram true >"$work/xboard.out" 2>&1 &
 xb_pid=$!
 
-limit=170
-for ((t = 0; t < limit; t++)); do
-  grep -q 'final score' "$work/xboard.out" 2>/dev/null && break
-  kill -0 "$xb_pid" 2>/dev/null || break
-  sleep 1
-done
-sleep 1
-
-# fairymax now and then dies in the middle of a game (xboard then finds its pipe broken), and
-# on a loaded machine it overruns its clock (it counts its processor time, xboard the wall's):
-# its flag falls, and it may then answer no ping, so that the next game never starts. Such a
-# match says nothing of tolvane and is played again, at most three times in all. tolvane plays
-# White in the first game and Black in the second, so fairymax's flag is the one that falls in
-# "White wins on time" at the first game's end or "Black wins on time" at the second's.
+# fairymax now and then dies in the middle of a game (xboard then finds its pipe broken), or
+# stops answering after a move it is given (it overruns its clock: on a loaded machine, as it
+# counts its processor time and xboard the wall's, and at times on an idle one), so that its
+# flag falls and it answers no ping, and the next game never starts. Such a match says nothing
+# of tolvane: it is ended as soon as that shows and played again, at most five times in all.
+# tolvane plays White in the first game and Black in the second, so fairymax's flag is the one
+# that falls in "White wins on time" at the first game's end or "Black wins on time" at the
+# second's.
 fairymax_failed() {
   grep -q 'Error writing to second chess program' "$work/xboard.out" 2>/dev/null && return 0
   grep -E '^GameEnds\([0-9]+, [^(]' "$work/xboard.debug" 2>/dev/null |
     awk 'NR == 1 && /White wins on time/ {found = 1} NR == 2 && /Black wins on time/ {found = 1}
          END {exit !found}'
 }
+limit=170
+for ((t = 0; t < limit; t++)); do
+  grep -q 'final score' "$work/xboard.out" 2>/dev/null && break
+  kill -0 "$xb_pid" 2>/dev/null || break
+  fairymax_failed && break
+  sleep 1
+done
+sleep 1
+
 if fairymax_failed; then
   attempt=${XBOARD_MATCH_ATTEMPT:-1}
-  if [ "$attempt" -lt 3 ]; then
+  if [ "$attempt" -lt 5 ]; then
     say "fairymax failed during the match (attempt $attempt): its pipe broke or its flag fell; playing the match again"
     cleanup
     trap - EXIT
     cd "$origin"
     XBOARD_MATCH_ATTEMPT=$((attempt + 1)) exec bash "$script" "${script_args[@]}"
   fi
-  fail "fairymax failed in each of three matches"
+  fail "fairymax failed in each of five matches"
 fi
 cleanup_log() {
   sed -n '1,40p' "$work/xboard.out" >&2
