@@ -101,7 +101,7 @@ xb_pid=$!
 # stops answering after a move it is given (it overruns its clock: on a loaded machine, as it
 # counts its processor time and xboard the wall's, and at times on an idle one), so that its
 # flag falls and it answers no ping, and the next game never starts. Such a match says nothing
-# of tolvane: it is ended as soon as that shows and played again, at most five times in all.
+# of tolvane: it is ended as soon as that shows and played again, at most eight times in all.
 # tolvane plays White in the first game and Black in the second, so fairymax's flag is the one
 # that falls in "White wins on time" at the first game's end or "Black wins on time" at the
 # second's.
@@ -122,14 +122,14 @@ sleep 1
 
 if fairymax_failed; then
   attempt=${XBOARD_MATCH_ATTEMPT:-1}
-  if [ "$attempt" -lt 5 ]; then
+  if [ "$attempt" -lt 8 ]; then
     say "fairymax failed during the match (attempt $attempt): its pipe broke or its flag fell; playing the match again"
     cleanup
     trap - EXIT
     cd "$origin"
     XBOARD_MATCH_ATTEMPT=$((attempt + 1)) exec bash "$script" "${script_args[@]}"
   fi
-  fail "fairymax failed in each of five matches"
+  fail "fairymax failed in each of eight matches"
 fi
 cleanup_log() {
   sed -n '1,40p' "$work/xboard.out" >&2
