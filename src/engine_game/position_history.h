@@ -29,7 +29,7 @@ int material_verdict();
 // engine, 2 the opponent) and whether a capture or pawn move led to it (no earlier position
 // can repeat it or a later one). Console play adds each position as the game goes and takes
 // them back with an undo; the protocols fill it from their game before each search; a search
-// of a position without a game finds it empty, and its nodes are those of the definition.
+// of a position without a game finds it empty and visits the nodes it would without it.
 struct GamePosition {
   HashKey pieces;
   HashKey rules;

@@ -48,32 +48,32 @@ FAULT = re.compile(r"illegal|forfeit|false|exited|crash|stall|disconnect|resigns
 
 
 def parse_engine(words):
-    spec = {"proto": "xb2", "opts": []}
+    engine = {"proto": "xb2", "opts": []}
     for w in words:
         key, sep, value = w.partition("=")
         if not sep:
             raise SystemExit(f"match: engine word without '=': {w}")
         if key.startswith("opt."):
-            spec["opts"].append((key[4:], value))
+            engine["opts"].append((key[4:], value))
         elif key in ("name", "cmd", "proto", "dir"):
-            spec[key] = value
+            engine[key] = value
         else:
             raise SystemExit(f"match: unknown engine key: {key}")
-    if "cmd" not in spec:
+    if "cmd" not in engine:
         raise SystemExit("match: an engine needs cmd=")
-    if spec["proto"] not in ("xb1", "xb2", "uci"):
-        raise SystemExit(f"match: unknown protocol: {spec['proto']}")
-    program = shlex.split(spec["cmd"])[0]
+    if engine["proto"] not in ("xb1", "xb2", "uci"):
+        raise SystemExit(f"match: unknown protocol: {engine['proto']}")
+    program = shlex.split(engine["cmd"])[0]
     found = shutil.which(program) or shutil.which(program, path="/usr/games")
     if found is None:
         raise SystemExit(f"match: no such program: {program}")
-    words = shlex.split(spec["cmd"])
+    words = shlex.split(engine["cmd"])
     words[0] = os.path.abspath(found)
-    spec["cmd"] = " ".join(words)
-    spec.setdefault("name", os.path.basename(program))
-    if spec.get("dir"):
-        spec["dir"] = os.path.abspath(spec["dir"])
-    return spec
+    engine["cmd"] = " ".join(words)
+    engine.setdefault("name", os.path.basename(program))
+    if engine.get("dir"):
+        engine["dir"] = os.path.abspath(engine["dir"])
+    return engine
 
 
 def parse_tc(text):
@@ -115,36 +115,36 @@ def read_fens(path):
     return fens
 
 
-def engine_args(spec, slot, work, tag):
+def engine_args(engine, slot, work, tag):
     """xboard's arguments for the engine in slot 'f' (first) or 's' (second)."""
     home = os.path.join(work, f"{tag}-dir")
     os.makedirs(home)
-    if spec.get("dir"):
-        for entry in os.listdir(spec["dir"]):
-            src = os.path.join(spec["dir"], entry)
+    if engine.get("dir"):
+        for entry in os.listdir(engine["dir"]):
+            src = os.path.join(engine["dir"], entry)
             if os.path.isfile(src):
                 shutil.copy(src, home)
     long_slot = "first" if slot == "f" else "second"
     args = []
-    if spec["proto"] == "uci":
+    if engine["proto"] == "uci":
         ini = os.path.join(work, f"{tag}.ini")
         with open(ini, "w", encoding="utf-8") as f:
             f.write("[PolyGlot]\n")
-            f.write(f"EngineCommand = {spec['cmd']}\n")
+            f.write(f"EngineCommand = {engine['cmd']}\n")
             f.write(f"EngineDir = {home}\n")
-            f.write(f"EngineName = {spec['name']}\n")
+            f.write(f"EngineName = {engine['name']}\n")
             f.write("Log = true\n")
             f.write(f"LogFile = {os.path.join(work, tag + '-polyglot.log')}\n")
             f.write("Book = false\n")
             f.write("[Engine]\n")
-            for name, value in spec["opts"]:
+            for name, value in engine["opts"]:
                 f.write(f"{name} = {value}\n")
         args += [f"-{slot}cp", f"polyglot {ini}", f"-{slot}d", work]
     else:
-        args += [f"-{slot}cp", spec["cmd"], f"-{slot}d", home,
-                 f"-{long_slot}ProtocolVersion", "1" if spec["proto"] == "xb1" else "2"]
-        if spec["opts"]:
-            args += [f"-{long_slot}Options", ",".join(f"{n}={v}" for n, v in spec["opts"])]
+        args += [f"-{slot}cp", engine["cmd"], f"-{slot}d", home,
+                 f"-{long_slot}ProtocolVersion", "1" if engine["proto"] == "xb1" else "2"]
+        if engine["opts"]:
+            args += [f"-{long_slot}Options", ",".join(f"{n}={v}" for n, v in engine["opts"])]
     return args
 
 
