@@ -331,6 +331,29 @@ void wait_for_release() {
   while (!released) protocol.input();
 }
 
+// Runs the thinking driver with the hooks `install` sets (poll, printers, root filter,
+// deepening rule, root-move reporter), then puts back those in force before: a search of
+// these protocols leaves the driver's hooks as it found them (the console's, or none).
+template <class Install>
+void think_with_hooks(Install install) {
+  auto* const saved_poll = protocol_poll;
+  auto* const saved_report = report_iteration;
+  auto* const saved_limit_message = report_depth_limit;
+  auto* const saved_restrict = restrict_root;
+  auto* const saved_deepening = keep_deepening;
+  auto* const saved_root_move = report_root_move;
+  install();
+  in_think = true;
+  think();
+  in_think = false;
+  protocol_poll = saved_poll;
+  report_iteration = saved_report;
+  report_depth_limit = saved_limit_message;
+  restrict_root = saved_restrict;
+  keep_deepening = saved_deepening;
+  report_root_move = saved_root_move;
+}
+
 int saved_line_from[PV_LENGTH], saved_line_to[PV_LENGTH];
 
 // A level's second choice: a search of its budget without the move found, whose move is
@@ -344,26 +367,19 @@ void play_second_choice(const LevelPlan& level, int first_score) {
   }
   excluded_from = best_from;
   excluded_to = best_to;
-  auto* const saved_poll = protocol_poll;
-  auto* const saved_report = report_iteration;
-  auto* const saved_restrict = restrict_root;
   const int saved_book = book_tries;
   const int saved_lines = multi_pv;
   multi_pv = 1;
-  protocol_poll = poll_for_protocol;
-  report_iteration = note_iteration;
-  restrict_root = drop_excluded_root_move;
   book_tries = 0;
   node_limit = level.nodes;
   depth_limit = level.depth > 0 ? level.depth : MAX_SEARCH_DEPTH;
   pondering = 0;
   noted = false;
-  in_think = true;
-  think();
-  in_think = false;
-  protocol_poll = saved_poll;
-  report_iteration = saved_report;
-  restrict_root = saved_restrict;
+  think_with_hooks([] {
+    protocol_poll = poll_for_protocol;
+    report_iteration = note_iteration;
+    restrict_root = drop_excluded_root_move;
+  });
   book_tries = saved_book;
   multi_pv = saved_lines;
   node_limit = 0;
@@ -572,29 +588,17 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   pv_from[1][0] = 0;  // no line of an earlier search is taken for this one's
 
   // 4. The thinking driver, with the protocol's poll and printer.
-  auto* const saved_poll = protocol_poll;
-  auto* const saved_report = report_iteration;
-  auto* const saved_limit_message = report_depth_limit;
-  auto* const saved_restrict = restrict_root;
-  auto* const saved_deepening = keep_deepening;
-  if (rules_on) keep_deepening = deepen_by_rules;
-  protocol_poll = poll_for_protocol;
   wanted_root_moves = limits.search_moves;
-  if (!wanted_root_moves.empty()) restrict_root = keep_wanted_root_moves;
-  report_iteration = protocol.thinking != nullptr ? report_to_protocol : report_to_console;
   noted = false;
-  if (protocol.current_move != nullptr) report_root_move = current_root_move;
-  report_depth_limit = no_message;
-  in_think = true;
   last_input_look = 0;
-  think();
-  in_think = false;
-  protocol_poll = saved_poll;
-  report_iteration = saved_report;
-  report_depth_limit = saved_limit_message;
-  restrict_root = saved_restrict;
-  keep_deepening = saved_deepening;
-  report_root_move = nullptr;
+  think_with_hooks([&] {
+    if (rules_on) keep_deepening = deepen_by_rules;
+    protocol_poll = poll_for_protocol;
+    if (!wanted_root_moves.empty()) restrict_root = keep_wanted_root_moves;
+    report_iteration = protocol.thinking != nullptr ? report_to_protocol : report_to_console;
+    if (protocol.current_move != nullptr) report_root_move = current_root_move;
+    report_depth_limit = no_message;
+  });
   mate_wanted = 0;
   rules_on = false;
   pondering = 0;
