@@ -230,16 +230,6 @@ constexpr struct BitCount {
   }
 } bit_count{};
 
-// Stamp for one walk over a piece list: a square whose eval_seen entry holds it has been
-// looked at in this walk. Only when the stamp wraps is the array cleared.
-inline std::uint32_t new_list_walk() {
-  if (++eval_seen_stamp == 0) {
-    for (std::uint32_t& m : eval_seen) m = 0;
-    eval_seen_stamp = 1;
-  }
-  return eval_seen_stamp;
-}
-
 // zone_on_board.v[d][k]: the zone squares (bits as in zone_reach) on the board for the king of
 // side d (0 White, 1 Black) on k; cells off the mailbox count as off the board.
 constexpr struct ZoneOnBoard {
@@ -331,13 +321,14 @@ inline void king_ring_attacks(Square k, int& near, int& far) {
   constexpr Side A = SideTraits<S>::other;
   using En = SideTraits<A>;
   const KingZone z = king_zone<S>(k);
-  const std::uint32_t stamp = new_list_walk();
   int n = 0, f = 0;
+  std::uint64_t done = 0;  // squares looked at in this walk (square_bit)
   Square* const end = En::pieces_end();
   for (Square* e = En::pieces(); e != end; ++e) {
     const Square a = *e;
-    if (eval_seen[a] == stamp) continue;
-    eval_seen[a] = stamp;
+    const std::uint64_t bit = square_bit.v[a];
+    if (done & bit) continue;
+    done |= bit;
     const Piece p = board[a];
     if (p & En::own_bit) add_zone_attacks<A>(z, p, a, n, f);
   }
@@ -355,13 +346,14 @@ int score_pieces(PieceCounts& counts, int& near, int& far) {
   const Square enemy_king = Tr::enemy_king_sq();
   const KingZone z = king_zone<Tr::other>(enemy_king);
   const std::uint64_t pawn_origins = pawn_zone_origins.v[S == White ? 1 : 0][enemy_king];
-  const std::uint32_t stamp = new_list_walk();
   Square* const end = Tr::pieces_end();
   int v = 0, n = 0, f = 0;
+  std::uint64_t done = 0;  // squares looked at in this walk (square_bit)
   for (Square* e = Tr::pieces(); e != end; ++e) {
     const Square s = *e;
-    if (eval_seen[s] == stamp) continue;
-    eval_seen[s] = stamp;
+    const std::uint64_t bit = square_bit.v[s];
+    if (done & bit) continue;
+    done |= bit;
     const Piece p = board[s];
     if (!(p & Tr::own_bit)) continue;
     // A pawn adds to the zone counts only from the squares of pawn_zone_origins; pawns and

@@ -19,13 +19,6 @@ extern std::int16_t eval_cache_score[TABLE_SIZE];  // its evaluation
 inline thread_local HashKey* thread_eval_cache_key = eval_cache_key;
 inline thread_local std::int16_t* thread_eval_cache_score = eval_cache_score;
 
-// Marks of the evaluation's walks over the piece lists, so a square listed twice is looked at
-// once: a square is seen in the current walk when its mark equals the walk's stamp.
-inline thread_local std::uint32_t
-    eval_seen[BOARD_CELLS];  // stamp of the last walk that looked at each cell
-inline thread_local std::uint32_t
-    eval_seen_stamp;  // stamp of the current walk; 0 is never a walk's stamp
-
 // A table of tenths indexed by square (the whole mailbox; off-board cells hold 0).
 struct SquareTable {
   int v[120];
