@@ -1,19 +1,26 @@
 #include "eval/evaluate.h"
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
+#include "board/engine_attacks.h"
 #include "board/shared_tables.h"
 #include "board/side.h"
 #include "board/square_set.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
+#include "platform/memory.h"
 
 namespace tolvane {
 
-HashKey eval_cache_key[TABLE_SIZE];
-std::int16_t eval_cache_score[TABLE_SIZE];
+alignas(TABLE_ALIGN) HashKey eval_cache_key[TABLE_SIZE];
+alignas(TABLE_ALIGN) std::int16_t eval_cache_score[TABLE_SIZE];
 
 namespace {
+
+// At program start, before any of their pages is touched, the cache's arrays ask for large
+// pages.
+[[maybe_unused]] const bool eval_cache_advised =
+    (advise_large_pages(eval_cache_key, sizeof eval_cache_key),
+     advise_large_pages(eval_cache_score, sizeof eval_cache_score), true);
 
 // What the evaluation of one side differs in besides the piece codes and steps:
 // its seventh rank, where its open-file walk ends, its tables and its special squares.

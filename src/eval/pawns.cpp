@@ -2,11 +2,22 @@
 
 #include "board/board.h"
 #include "core/state.h"
+#include "platform/memory.h"
 
 namespace tolvane {
 
-HashKey pawn_cache_key[TABLE_SIZE];
-std::int16_t pawn_cache_score[TABLE_SIZE];
+alignas(TABLE_ALIGN) HashKey pawn_cache_key[TABLE_SIZE];
+alignas(TABLE_ALIGN) std::int16_t pawn_cache_score[TABLE_SIZE];
+
+namespace {
+
+// At program start, before any of their pages is touched, the cache's arrays ask for large
+// pages.
+[[maybe_unused]] const bool pawn_cache_advised =
+    (advise_large_pages(pawn_cache_key, sizeof pawn_cache_key),
+     advise_large_pages(pawn_cache_score, sizeof pawn_cache_score), true);
+
+}  // namespace
 
 namespace {
 

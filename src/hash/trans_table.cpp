@@ -9,14 +9,20 @@
 
 namespace tolvane {
 
-alignas(64) TransBucket trans_table[TABLE_SIZE];
+alignas(TABLE_ALIGN) TransBucket trans_table[TABLE_SIZE];
 TransBucket* tt_buckets = trans_table;
 std::uint32_t tt_mask = TABLE_MASK;
 std::uint8_t tt_age = 0;
 
 namespace {
 
-constexpr std::size_t BUCKET_ALIGN = 64;  // a cache line: two buckets, never split
+// At program start, before any of its pages is touched, the built-in table asks for large
+// pages.
+[[maybe_unused]] const bool trans_table_advised =
+    (advise_large_pages(trans_table, sizeof trans_table), true);
+
+// At least a cache line (two buckets, never split); whole large pages where they exist.
+constexpr std::size_t BUCKET_ALIGN = TABLE_ALIGN;
 
 // The words of the table are shared by the search threads: each is read and written whole,
 // with no ordering between words (a torn slot is caught by its check word).
@@ -190,11 +196,12 @@ bool tt_resize(long long mib) {
   if (buckets == 0) return false;
   TransBucket* table = trans_table;
   if (buckets != TABLE_SIZE) {
-    table = static_cast<TransBucket*>(::operator new(
+    table = static_cast<TransBucket*>(::operator new (
         buckets * sizeof(TransBucket), std::align_val_t{BUCKET_ALIGN}, std::nothrow));
     if (table == nullptr) return false;
+    advise_large_pages(table, buckets * sizeof(TransBucket));  // before tt_clear touches it
   }
-  if (tt_buckets != trans_table) ::operator delete(tt_buckets, std::align_val_t{BUCKET_ALIGN});
+  if (tt_buckets != trans_table) ::operator delete (tt_buckets, std::align_val_t{BUCKET_ALIGN});
   tt_buckets = table;
   tt_mask = static_cast<std::uint32_t>(buckets - 1);
   tt_clear();  // every page written: the table is resident from now on

@@ -2,10 +2,12 @@
 // descriptor, the input-waiting test and the clock.
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/clock.h"
 #include "platform/console_input.h"
@@ -53,6 +55,20 @@ long long physical_memory_mib() {
   const long page_size = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || page_size <= 0) return 0;
   return static_cast<long long>(pages) * page_size >> 20;
+}
+
+void advise_large_pages(void* start, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (page_size <= 0) return;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(page_size);
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
 }
 
 }  // namespace tolvane

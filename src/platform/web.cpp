@@ -57,4 +57,7 @@ long long read_clock_ms() { return static_cast<long long>(worker_clock_ms()); }
 // The most the worker's memory may grow to stands for the machine's memory.
 long long physical_memory_mib() { return static_cast<long long>(emscripten_get_heap_max() >> 20); }
 
+// The worker's memory has no large pages to ask for.
+void advise_large_pages(void*, std::size_t) {}
+
 }  // namespace tolvane

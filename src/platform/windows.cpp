@@ -83,4 +83,7 @@ long long physical_memory_mib() {
   return static_cast<long long>(status.ullTotalPhys >> 20);
 }
 
+// Large pages on Windows need a privilege the engine does not ask for: no hint.
+void advise_large_pages(void*, std::size_t) {}
+
 }  // namespace tolvane
