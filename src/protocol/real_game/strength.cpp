@@ -15,6 +15,13 @@ namespace {
 // margin rising to CHOICE_MAX_MARGIN at the weakest level.
 constexpr double NODES_AT_MIN = 360;
 constexpr double ELO_PER_DOUBLING = 63;
+// Between DIP_LOW and DIP_HIGH the budget is lowered, most at DIP_PEAK, where it is
+// DIP_HALVINGS times halved, and less in proportion towards either end: the levels there played
+// above their numbers with the plain doubling, those at both ends and outside kept to them.
+constexpr int DIP_LOW = 1600;
+constexpr int DIP_PEAK = 1725;
+constexpr int DIP_HIGH = 1850;
+constexpr double DIP_HALVINGS = 1.0;
 constexpr int DEPTH_AT_MIN = 4;
 constexpr int DEPTH_STEP = 57;
 constexpr int CHOICE_TOP = 1800;
@@ -39,7 +46,11 @@ LevelPlan level_plan(int elo) {
   LevelPlan p;
   if (elo >= LEVEL_ELO_MAX) return p;
   const int e = elo < LEVEL_ELO_MIN ? LEVEL_ELO_MIN : elo;
-  p.nodes = std::llround(NODES_AT_MIN * std::exp2((e - LEVEL_ELO_MIN) / ELO_PER_DOUBLING));
+  double doublings = (e - LEVEL_ELO_MIN) / ELO_PER_DOUBLING;
+  if (e > DIP_LOW && e < DIP_HIGH)
+    doublings -= DIP_HALVINGS * (e <= DIP_PEAK ? double(e - DIP_LOW) / (DIP_PEAK - DIP_LOW)
+                                               : double(DIP_HIGH - e) / (DIP_HIGH - DIP_PEAK));
+  p.nodes = std::llround(NODES_AT_MIN * std::exp2(doublings));
   p.depth = DEPTH_AT_MIN + (e - LEVEL_ELO_MIN) / DEPTH_STEP;
   if (e < CHOICE_TOP) {
     const double weak = double(CHOICE_TOP - e) / (CHOICE_TOP - LEVEL_ELO_MIN);

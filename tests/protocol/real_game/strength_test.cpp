@@ -28,6 +28,26 @@ TEST(Strength, LevelsGrowTowardsFullStrength) {
   EXPECT_EQ(full.choice_percent, 0);
 }
 
+// The README's table of matches was played with these plans: a change to any of them needs
+// those matches played again.
+TEST(Strength, MeasuredLevelsKeepTheirPlans) {
+  struct Measured {
+    int elo;
+    long long nodes;
+    int depth, choice_percent, margin;
+  };
+  for (const Measured& m : {Measured{1350, 360, 4, 30, 100}, Measured{1475, 1424, 6, 22, 78},
+                            Measured{1600, 5635, 8, 13, 56}, Measured{1725, 11146, 10, 5, 33},
+                            Measured{1850, 88192, 12, 0, 0}}) {
+    const LevelPlan p = level_plan(m.elo);
+    SCOPED_TRACE(m.elo);
+    EXPECT_EQ(p.nodes, m.nodes);
+    EXPECT_EQ(p.depth, m.depth);
+    EXPECT_EQ(p.choice_percent, m.choice_percent);
+    EXPECT_EQ(p.margin, m.margin);
+  }
+}
+
 // The chance is what it says over many draws, and a seed repeats its draws.
 TEST(Strength, DrawsKeepTheirChanceAndRepeatFromASeed) {
   for (int percent : {0, 10, 40, 100}) {
