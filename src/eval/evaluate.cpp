@@ -304,7 +304,8 @@ template <Side A>
 inline void add_zone_attacks(const KingZone& z, Piece p, Square a, int& n, int& f) {
   using Tr = SideTraits<A>;
   int bits = zone_reach.v[p][z.base + zone_place.v[a]] & z.on_board;
-  if (bits == 0) return;
+  // Knight, king and pawn attack every square they reach: their counts are added without a
+  // test of the bits (no bits add nothing), as most of them reach none.
   if (p == Tr::knight || p == Tr::king || p == Tr::pawn) {
     n += bit_count.v[bits & 31];
     f += bit_count.v[bits >> 5];
