@@ -39,26 +39,36 @@ constexpr bool promotion_square(Square to) {
 template <Side S>
 inline void move_piece(Square from, Square to) {
   using Tr = SideTraits<S>;
+  Square* const list = Tr::pieces();
   Square* const end = Tr::pieces_end();
-  Square* e = Tr::pieces();
 #if defined(__SSE2__)
-  // The same first entry, four entries at a time while four remain before the terminator.
+  // The same first entry, found among the first sixteen entries at once: the four groups of
+  // four are compared whole (entries past the terminator, still inside the list's storage,
+  // are masked off), so no branch depends on where the entry stands. A list of seventeen
+  // squares has its last one looked at alone.
   const __m128i key = _mm_set1_epi32(from);
-  for (; end - e >= 4; e += 4) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
-    const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, key)));
-    if (hits != 0) {
-      e += __builtin_ctz(static_cast<unsigned>(hits));
-      break;
-    }
+  const auto group = [&](int k) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + 4 * k));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, key))))
+           << (4 * k);
+  };
+  static_assert(PIECE_LIST_SIZE >= 16, "the sixteen entries compared lie inside the list");
+  const int length = static_cast<int>(end - list);
+  const unsigned inside = length >= 16 ? 0xFFFFu : (1u << length) - 1u;
+  const unsigned hits = (group(0) | group(1) | group(2) | group(3)) & inside;
+  if (hits != 0) {
+    list[__builtin_ctz(hits)] = to;
+  } else if (length > 16 && list[16] == from) {
+    list[16] = to;
   }
-#endif
-  for (; e != end; ++e) {
+#else
+  for (Square* e = list; e != end; ++e) {
     if (*e == from) {
       *e = to;
       break;
     }
   }
+#endif
   if (Tr::king_sq() == from) Tr::king_sq() = to;
 }
 

@@ -347,6 +347,28 @@ TEST(SearchEquivalence, ListUpdatesChangeTheFirstEqualEntry) {
   EXPECT_GT(updates, wanted * 2);
 }
 
+// The update looks only at the entries before the terminator, however long the list (up to
+// seventeen squares), whatever the storage after it still holds.
+TEST(SearchEquivalence, ListUpdatesLookOnlyBeforeTheTerminator) {
+  const Square saved_king = white_king_sq;
+  for (int length = 0; length <= PIECE_LIST_SIZE - 1; ++length) {
+    for (int at = 0; at < PIECE_LIST_SIZE - 1; ++at) {
+      // Squares 21.. in order, the square 77 at `at`, and 77 also in every cell after the end.
+      Square list[PIECE_LIST_SIZE];
+      for (int i = 0; i < PIECE_LIST_SIZE; ++i) list[i] = i < length ? 21 + i : 77;
+      if (length < PIECE_LIST_SIZE) list[length] = -1;
+      if (at < length) list[at] = 77;
+      std::memcpy(white_pieces, list, sizeof list);
+      white_pieces_end = white_pieces + length;
+      white_king_sq = 98;
+      if (at < length) list[at] = 66;
+      move_piece<White>(77, 66);
+      ASSERT_EQ(std::memcmp(list, white_pieces, sizeof list), 0) << length << " " << at;
+    }
+  }
+  white_king_sq = saved_king;
+}
+
 TEST(SearchEquivalence, CapturePassesMatchTheGeneralPass) {
   long long lists = 0;
   const long long wanted = testing::equivalence_positions(40000);
