@@ -27,6 +27,63 @@ inline bool line_open(Square from, Square target) {
   return true;
 }
 
+// The reach of a piece code on an empty board in one of eight kinds (the two colours' rooks,
+// knights, bishops, queens and kings reach alike; each colour's pawns their own way; 7 for a
+// code that reaches nothing).
+constexpr struct ReachKind {
+  std::uint8_t v[B_KING + 1];
+  constexpr ReachKind() : v{} {
+    for (int p = 0; p <= B_KING; ++p) v[p] = 7;
+    v[W_ROOK] = v[B_ROOK] = 0;
+    v[W_KNIGHT] = v[B_KNIGHT] = 1;
+    v[W_BISHOP] = v[B_BISHOP] = 2;
+    v[W_QUEEN] = v[B_QUEEN] = 3;
+    v[W_KING] = v[B_KING] = 4;
+    v[W_PAWN] = 5;
+    v[B_PAWN] = 6;
+  }
+} reach_kind{};
+
+// reach_from.v[t][reach_kind.v[p]]: the square_bit of every playing square from which the
+// piece p reaches the playing square t on an empty board, the geometry of piece_reach (which
+// init_attack_tables builds the same way): for a piece p on a playing square f,
+// reach(p, f, t) == 1 exactly when that word holds square_bit.v[f]. The eight kinds of one
+// target fill one cache line, where piece_reach spreads them over a table of 368 KiB.
+struct alignas(64) ReachFrom {
+  std::uint64_t v[BOARD_CELLS][8];
+};
+
+constexpr ReachFrom make_reach_from() {
+  ReachFrom r{};
+  constexpr int knight_steps[8] = {21, 12, -8, -19, -21, -12, 8, 19};
+  constexpr int ray_steps[8] = {10, -10, -1, 1, 9, -9, -11, 11};
+  for (int s = 21; s <= 98; ++s) {
+    if (!is_playing_square(s)) continue;
+    const std::uint64_t bit = square_bit.v[s];
+    for (const int step : knight_steps)
+      if (is_playing_square(s + step)) r.v[s + step][1] |= bit;
+    for (int i = 0; i < 8; ++i) {
+      const int step = ray_steps[i];
+      for (int t = s + step; t >= 21 && t <= 98 && is_playing_square(t); t += step) {
+        r.v[t][i < 4 ? 0 : 2] |= bit;
+        r.v[t][3] |= bit;
+        if (t == s + step) {
+          r.v[t][4] |= bit;
+          if (step == 9 || step == 11) r.v[t][5] |= bit;
+          if (step == -9 || step == -11) r.v[t][6] |= bit;
+        }
+      }
+    }
+  }
+  return r;
+}
+inline constexpr ReachFrom reach_from = make_reach_from();
+
+// reach(p, from, target) for a piece p on a playing square from, from reach_from.
+inline bool reaches(Piece p, Square from, Square target) {
+  return (reach_from.v[target][reach_kind.v[p]] & square_bit.v[from]) != 0;
+}
+
 // True when the piece of side S on `from` (code p, a code of that side) attacks `target`.
 template <Side S>
 inline bool piece_attacks(Piece p, Square from, Square target) {

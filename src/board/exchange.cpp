@@ -50,11 +50,36 @@ struct ExchangeReach {
   bool known[2] = {false, false};     // the side has had its first turn
 };
 
+// own_reach_kind<S>.v[p & 31]: reach_kind of p for a piece of side S, 7 (reaching nothing)
+// for any other code (empty, the other side's pieces, the border, whose code is 128).
+template <Side S>
+struct OwnReachKind {
+  std::uint8_t v[32];
+  constexpr OwnReachKind() : v{} {
+    for (int c = 0; c < 32; ++c)
+      v[c] = (c & SideTraits<S>::own_bit) && c <= B_KING ? reach_kind.v[c] : 7;
+  }
+};
+template <Side S>
+constexpr OwnReachKind<S> own_reach_kind{};
+
+// bit_square.v[i]: the playing square whose square_bit is bit i.
+constexpr struct BitSquare {
+  std::int8_t v[64];
+  constexpr BitSquare() : v{} {
+    for (int s = 0; s < BOARD_CELLS; ++s)
+      if (is_playing_square(s)) v[(s / 10 - 2) * 8 + s % 10 - 1] = static_cast<std::int8_t>(s);
+  }
+} bit_square{};
+
 // Lists what captures_onto<S> lists, in the same order (the piece list's order, a square
 // listed twice once), with the side's counter and king-capture flag as it leaves them. The
-// side's first turn looks at every listed square and notes those that reach the target; a
-// later turn skips the others at once and asks of these only whether the piece is still
-// there and, for a slider, whether its line is open.
+// side's first turn notes the listed squares whose piece of the side reaches the target on an
+// empty board (one pass over the list without a test: each entry adds its square's bit when
+// reach_from says so); every turn then lists of these the pieces still there whose line, for a
+// slider, is open. A single such square is listed without walking the list again: whenever
+// its piece stands there, the list holds the square (an exchange moves pieces only onto the
+// target and back), and one square gives one capture whatever its place in the list.
 template <Side S>
 void exchange_captures(Square target, ExchangeReach& reach_of) {
   using Tr = SideTraits<S>;
@@ -63,18 +88,36 @@ void exchange_captures(Square target, ExchangeReach& reach_of) {
   int top = first;
   const Piece victim = board[target];
   const int* const scores = capture_score + victim;
-  std::uint64_t written = 0;  // squares already listed in this turn
   const Square* const end = Tr::pieces_end();
   if (!reach_of.known[side]) {
     std::uint64_t reaching = 0;
-    const std::uint64_t lines = attack_lines.v[target];  // all squares that can reach it
+    const std::uint64_t(&from_kind)[8] = reach_from.v[target];
+    for (const Square* e = Tr::pieces(); e != end; ++e) {
+      const Square from = *e;
+      reaching |= square_bit.v[from] & from_kind[own_reach_kind<S>.v[board[from] & 31]];
+    }
+    reach_of.squares[side] = reaching;
+    reach_of.known[side] = true;
+  }
+  const std::uint64_t reaching = reach_of.squares[side];
+  if (reaching != 0 && (reaching & (reaching - 1)) == 0) {
+    const Square from = bit_square.v[__builtin_ctzll(reaching)];
+    const Piece p = board[from];
+    if ((p & Tr::own_bit) &&
+        (p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(from, target))) {
+      move_from[top] = from;
+      move_to[top] = target;
+      move_score[top] = scores[p * 32];
+      ++top;
+    }
+  } else if (reaching != 0) {
+    std::uint64_t written = 0;  // squares already listed in this turn
     for (const Square* e = Tr::pieces(); e != end; ++e) {
       const Square from = *e;
       const std::uint64_t bit = square_bit.v[from];
-      if (!(lines & bit)) continue;
+      if (!(reaching & bit)) continue;
       const Piece p = board[from];
-      if (!(p & Tr::own_bit) || !reach(p, from, target)) continue;
-      reaching |= bit;
+      if (!(p & Tr::own_bit)) continue;
       if (p != Tr::knight && p != Tr::king && p != Tr::pawn && !line_open(from, target)) continue;
       if (written & bit) continue;
       written |= bit;
@@ -82,26 +125,6 @@ void exchange_captures(Square target, ExchangeReach& reach_of) {
       move_to[top] = target;
       move_score[top] = scores[p * 32];
       ++top;
-    }
-    reach_of.squares[side] = reaching;
-    reach_of.known[side] = true;
-  } else {
-    const std::uint64_t reaching = reach_of.squares[side];
-    if (reaching != 0) {
-      for (const Square* e = Tr::pieces(); e != end; ++e) {
-        const Square from = *e;
-        const std::uint64_t bit = square_bit.v[from];
-        if (!(reaching & bit)) continue;
-        const Piece p = board[from];
-        if (!(p & Tr::own_bit)) continue;
-        if (p != Tr::knight && p != Tr::king && p != Tr::pawn && !line_open(from, target)) continue;
-        if (written & bit) continue;
-        written |= bit;
-        move_from[top] = from;
-        move_to[top] = target;
-        move_score[top] = scores[p * 32];
-        ++top;
-      }
     }
   }
   Tr::top() = top - 1;

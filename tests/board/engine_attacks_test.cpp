@@ -8,6 +8,23 @@
 namespace tolvane {
 namespace {
 
+// The reach words answer as the reach table built at start-up, for every piece code (the
+// codes of no piece reach nothing) between any two playing squares.
+TEST(Attacks, ReachWordsMatchTheReachTable) {
+  ASSERT_TRUE(testing::set_position("7K/8/8/8/8/8/7k/8 w - -", 1));
+  int reached = 0;
+  for (Piece p = 0; p < PIECE_CODES; ++p)
+    for (Square f = 21; f <= 98; ++f)
+      for (Square t = 21; t <= 98; ++t) {
+        if (!is_playing_square(f) || !is_playing_square(t)) continue;
+        ASSERT_EQ(reaches(p, f, t), reach(p, f, t) == 1) << p << " " << f << " " << t;
+        reached += reaches(p, f, t);
+      }
+  // Each colour: rook 896, bishop 560, queen 1456, knight 336, king 420 moves on an empty
+  // board; pawn captures 98.
+  EXPECT_EQ(reached, 2 * (896 + 560 + 1456 + 336 + 420) + 2 * 98);
+}
+
 TEST(Attacks, SliderStopsAtFirstOccupiedSquare) {
   // White rook a1 (21), Black knight e1 (25), White king h8 (98), Black king h2 (38).
   ASSERT_TRUE(testing::set_position("7K/8/8/8/8/8/7k/R3n3 w - -", 1));
