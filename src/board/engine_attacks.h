@@ -79,6 +79,19 @@ constexpr ReachFrom make_reach_from() {
 }
 inline constexpr ReachFrom reach_from = make_reach_from();
 
+// own_reach_kind<S>.v[p & 31]: reach_kind of p for a piece of side S, 7 (reaching nothing)
+// for any other code (empty, the other side's pieces, the border, whose code is 128).
+template <Side S>
+struct OwnReachKind {
+  std::uint8_t v[32];
+  constexpr OwnReachKind() : v{} {
+    for (int c = 0; c < 32; ++c)
+      v[c] = (c & SideTraits<S>::own_bit) && c <= B_KING ? reach_kind.v[c] : 7;
+  }
+};
+template <Side S>
+constexpr OwnReachKind<S> own_reach_kind{};
+
 // reach(p, from, target) for a piece p on a playing square from, from reach_from.
 inline bool reaches(Piece p, Square from, Square target) {
   return (reach_from.v[target][reach_kind.v[p]] & square_bit.v[from]) != 0;
@@ -93,41 +106,39 @@ inline bool piece_attacks(Piece p, Square from, Square target) {
   return line_open(from, target);
 }
 
-// attack_lines.v[t]: the square_bit of every playing square on a rank, file or diagonal
-// through t or a knight's jump away from it: the only squares from which a piece can reach t.
-constexpr struct AttackLines {
-  std::uint64_t v[BOARD_CELLS];
-  constexpr AttackLines() : v{} {
-    constexpr int lines[8] = {10, -10, 1, -1, 11, -11, 9, -9};
-    constexpr int jumps[8] = {21, 19, 12, 8, -8, -12, -19, -21};
-    for (int t = 0; t < BOARD_CELLS; ++t) {
-      if (!is_playing_square(t)) continue;
-      std::uint64_t m = 0;
-      for (const int step : lines)
-        for (int s = t + step; s >= 0 && s < BOARD_CELLS && is_playing_square(s); s += step)
-          m |= square_bit.v[s];
-      for (const int step : jumps)
-        if (t + step >= 0 && t + step < BOARD_CELLS) m |= square_bit.v[t + step];
-      v[t] = m;
-    }
-  }
-} attack_lines{};
-
-// 1 when some piece of side S attacks `target`, else 0. The listed squares off the lines and
-// jumps through the target (attack_lines) are passed over at once: reach is 0 for them.
+// 1 when some piece of side S attacks `target`, else 0. The remembered attacker of the ply
+// is tried first; then the squares whose piece of the side reaches the target on an empty
+// board are gathered in one pass over the list without a test per entry (as the exchange
+// does), and only they are asked about their lines, in list order, the first attacker found
+// being remembered. A single such square is asked at once: no other entry can come before it.
 template <Side S>
 int attacks(Square target) {
   using Tr = SideTraits<S>;
   const Square hint = attacker_cache[ply];
   const Piece hp = board[hint];
   if ((hp & Tr::own_bit) && piece_attacks<S>(hp, hint, target)) return 1;
-  const std::uint64_t lines = attack_lines.v[target];
+  const std::uint64_t(&from_kind)[8] = reach_from.v[target];
   const Square* const end = Tr::pieces_end();
+  std::uint64_t reaching = 0;
   for (const Square* e = Tr::pieces(); e != end; ++e) {
     const Square a = *e;
-    if (!(lines & square_bit.v[a])) continue;
+    reaching |= square_bit.v[a] & from_kind[own_reach_kind<S>.v[board[a] & 31]];
+  }
+  if (reaching == 0) return 0;
+  if ((reaching & (reaching - 1)) == 0) {
+    const Square a = bit_square.v[__builtin_ctzll(reaching)];
     const Piece p = board[a];
-    if ((p & Tr::own_bit) && piece_attacks<S>(p, a, target)) {
+    if (p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(a, target)) {
+      attacker_cache[ply] = a;
+      return 1;
+    }
+    return 0;
+  }
+  for (const Square* e = Tr::pieces(); e != end; ++e) {
+    const Square a = *e;
+    if (!(reaching & square_bit.v[a])) continue;
+    const Piece p = board[a];
+    if (p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(a, target)) {
       attacker_cache[ply] = a;
       return 1;
     }

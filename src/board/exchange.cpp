@@ -50,28 +50,6 @@ struct ExchangeReach {
   bool known[2] = {false, false};     // the side has had its first turn
 };
 
-// own_reach_kind<S>.v[p & 31]: reach_kind of p for a piece of side S, 7 (reaching nothing)
-// for any other code (empty, the other side's pieces, the border, whose code is 128).
-template <Side S>
-struct OwnReachKind {
-  std::uint8_t v[32];
-  constexpr OwnReachKind() : v{} {
-    for (int c = 0; c < 32; ++c)
-      v[c] = (c & SideTraits<S>::own_bit) && c <= B_KING ? reach_kind.v[c] : 7;
-  }
-};
-template <Side S>
-constexpr OwnReachKind<S> own_reach_kind{};
-
-// bit_square.v[i]: the playing square whose square_bit is bit i.
-constexpr struct BitSquare {
-  std::int8_t v[64];
-  constexpr BitSquare() : v{} {
-    for (int s = 0; s < BOARD_CELLS; ++s)
-      if (is_playing_square(s)) v[(s / 10 - 2) * 8 + s % 10 - 1] = static_cast<std::int8_t>(s);
-  }
-} bit_square{};
-
 // Lists what captures_onto<S> lists, in the same order (the piece list's order, a square
 // listed twice once), with the side's counter and king-capture flag as it leaves them. The
 // side's first turn notes the listed squares whose piece of the side reaches the target on an

@@ -18,4 +18,13 @@ constexpr struct SquareBits {
   }
 } square_bit{};
 
+// bit_square.v[i]: the playing square whose square_bit is bit i.
+constexpr struct BitSquare {
+  std::int8_t v[64];
+  constexpr BitSquare() : v{} {
+    for (int s = 0; s < BOARD_CELLS; ++s)
+      if (is_playing_square(s)) v[(s / 10 - 2) * 8 + s % 10 - 1] = static_cast<std::int8_t>(s);
+  }
+} bit_square{};
+
 }  // namespace tolvane
