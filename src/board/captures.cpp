@@ -114,16 +114,26 @@ template <Side S>
 
 // slide_captures, jump_captures and pawn_captures for the piece p of side S on from, in their
 // order of directions and targets, on the pass's locals.
-template <Side S, int N>
+// True when Steps... are the directions of steps, in their order.
+template <int... Steps, int N>
+constexpr bool same_steps(const int (&steps)[N]) {
+  constexpr int mine[] = {Steps...};
+  if (sizeof...(Steps) != N) return false;
+  for (int i = 0; i < N; ++i)
+    if (mine[i] != steps[i]) return false;
+  return true;
+}
+static_assert(same_steps<10, 1, -1, -10>(ROOK_STEPS));
+static_assert(same_steps<11, -9, -11, 9>(BISHOP_STEPS));
+static_assert(same_steps<10, 1, -1, -10, 11, -9, -11, 9>(QUEEN_STEPS));
+
+// A slider's walks end on the squares ray_end finds from the pass's occupied squares, in the
+// order of ROOK_STEPS, BISHOP_STEPS or QUEEN_STEPS as the pass gives them.
+template <Side S, int... Steps>
 [[gnu::always_inline]] inline void slide_pass(CapturePass& g, Square from, Piece p,
-                                              const int (&steps)[N], Square enemy_king) {
+                                              std::uint64_t occupied, Square enemy_king) {
   Square to = from;
-#pragma GCC unroll 8
-  for (const int step : steps) {
-    to = from + step;
-    while (board[to] == EMPTY) to += step;
-    offer_capture<S>(g, from, p, to, enemy_king);
-  }
+  ((to = ray_end<Steps>(from, occupied), offer_capture<S>(g, from, p, to, enemy_king)), ...);
   g.to = to;
 }
 
@@ -179,6 +189,7 @@ void capture_pass() {
   const Square* const end = T::pieces_end();
   Square from = gen_from;
   std::uint64_t done = 0;
+  const std::uint64_t occupied = occupied_squares();  // the pass changes no cell
   for (const Square* e = T::pieces(); e != end; ++e) {
     from = *e;
     const std::uint64_t bit = square_bit.v[from];
@@ -190,16 +201,16 @@ void capture_pass() {
         pawn_pass<S>(g, from, enemy_king);
         break;
       case T::rook:
-        slide_pass<S>(g, from, p, ROOK_STEPS, enemy_king);
+        slide_pass<S, 10, 1, -1, -10>(g, from, p, occupied, enemy_king);
         break;
       case T::knight:
         jump_pass<S>(g, from, p, KNIGHT_STEPS, enemy_king);
         break;
       case T::bishop:
-        slide_pass<S>(g, from, p, BISHOP_STEPS, enemy_king);
+        slide_pass<S, 11, -9, -11, 9>(g, from, p, occupied, enemy_king);
         break;
       case T::queen:
-        slide_pass<S>(g, from, p, QUEEN_STEPS, enemy_king);
+        slide_pass<S, 10, 1, -1, -10, 11, -9, -11, 9>(g, from, p, occupied, enemy_king);
         break;
       case T::king:
         jump_pass<S>(g, from, p, KING_STEPS, enemy_king);
