@@ -11,8 +11,8 @@
 
 namespace tolvane {
 
-alignas(TABLE_ALIGN) HashKey eval_cache_key[TABLE_SIZE];
-alignas(TABLE_ALIGN) std::int16_t eval_cache_score[TABLE_SIZE];
+HashKey eval_cache_key[TABLE_SIZE];
+std::int16_t eval_cache_score[TABLE_SIZE];
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 namespace tolvane {
 
-alignas(TABLE_ALIGN) HashKey pawn_cache_key[TABLE_SIZE];
-alignas(TABLE_ALIGN) std::int16_t pawn_cache_score[TABLE_SIZE];
+HashKey pawn_cache_key[TABLE_SIZE];
+std::int16_t pawn_cache_score[TABLE_SIZE];
 
 namespace {
 

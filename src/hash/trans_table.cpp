@@ -6,10 +6,13 @@
 #include <new>
 
 #include "core/state.h"
+#include "platform/memory.h"
 
 namespace tolvane {
 
-alignas(TABLE_ALIGN) TransBucket trans_table[TABLE_SIZE];
+// Aligned to a cache line only: a larger alignment of a zero-filled table gives the program a
+// load segment of its own, whose layout the profilers (perf, valgrind) then misread.
+alignas(64) TransBucket trans_table[TABLE_SIZE];
 TransBucket* tt_buckets = trans_table;
 std::uint32_t tt_mask = TABLE_MASK;
 std::uint8_t tt_age = 0;
@@ -21,8 +24,13 @@ namespace {
 [[maybe_unused]] const bool trans_table_advised =
     (advise_large_pages(trans_table, sizeof trans_table), true);
 
-// At least a cache line (two buckets, never split); whole large pages where they exist.
-constexpr std::size_t BUCKET_ALIGN = TABLE_ALIGN;
+// A cache line: two buckets, never split; for a table of another size, also whole large pages
+// where the system offers them.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+constexpr std::size_t BUCKET_ALIGN = std::size_t{1} << 21;
+#else
+constexpr std::size_t BUCKET_ALIGN = 64;
+#endif
 
 // The words of the table are shared by the search threads: each is read and written whole,
 // with no ordering between words (a torn slot is caught by its check word).

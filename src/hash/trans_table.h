@@ -16,7 +16,6 @@
 #include "core/mate_score.h"
 #include "hash/keys.h"
 #include "hash/table_bits.h"
-#include "platform/memory.h"
 
 namespace tolvane {
 
@@ -70,7 +69,7 @@ constexpr int entry_age(std::uint64_t data) { return static_cast<std::uint8_t>(d
 
 // The built-in table, zero at start-up (defined in the .cpp, as a zero-filled inline table
 // would be stored in the Windows program file).
-alignas(TABLE_ALIGN) extern TransBucket trans_table[TABLE_SIZE];
+alignas(64) extern TransBucket trans_table[TABLE_SIZE];
 
 // The table in use and its index mask (buckets - 1): the built-in table unless tt_resize
 // chose another size.
