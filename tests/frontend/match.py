@@ -21,7 +21,9 @@ An engine is a list of KEY=VALUE words:
                 through polyglot's [Engine] section in UCI
 Time controls: BASE+INC in seconds ("10+0.1", "60+1"), or MOVES/SECONDS ("40/60").
 Starting positions: one FEN a line (EPD lines are completed with "0 1"); pair i plays the
-i-th, cycling. Without a file every game starts from the initial position.
+i-th, cycling. Without a file every game starts from the initial position, which xboard sets
+up itself (no position is sent to the engines: for engines that cannot take one, with
+their books or dir= to vary the games).
 
 The report: score W-D-L of the first engine, its Elo difference with a 95% margin, the
 number of games each engine lost on time, and how the games ended. Exit status 0 when every
@@ -194,9 +196,12 @@ class Match:
         with open(os.path.join(work, "start.fen"), "w", encoding="utf-8") as f:
             f.write(fen + "\n")
         pgn = os.path.join(work, "games.pgn")
-        cmd = ["nice", "-n", str(self.args.nice), "xboard", "-noGUI", "-mg", "2",
-               "-lpf", os.path.join(work, "start.fen"), "-lpi", "1",
-               "-smpCores", str(self.args.threads),
+        cmd = ["nice", "-n", str(self.args.nice), "xboard", "-noGUI", "-mg", "2"]
+        if fen != START_FEN:
+            # A loaded position is set up in each engine (setboard or edit), which some
+            # engines cannot take; the initial position is xboard's own.
+            cmd += ["-lpf", os.path.join(work, "start.fen"), "-lpi", "1"]
+        cmd += ["-smpCores", str(self.args.threads),
                "-ponder" if self.args.ponder else "-xponder",
                "-autoCallFlag", "true", "-testClaims", "true",
                "-adjudicateDrawMoves", str(self.args.max_moves),
