@@ -26,7 +26,9 @@ up itself (no position is sent to the engines: for engines that cannot take one,
 their books or dir= to vary the games).
 
 The report: score W-D-L of the first engine, its Elo difference with a 95% margin, the
-number of games each engine lost on time, and how the games ended. Exit status 0 when every
+number of games each engine lost on time, and how the games ended (a UCI engine that dies
+behind polyglot ends its game as a loss on time in xboard's record; the pair is reported
+as that engine's crash). Exit status 0 when every
 game was played to a result, 1 otherwise; --fail-on-time-loss and --fail-on-fault also fail
 the run on a time loss or on an illegal move, a crash or a false claim.
 """
@@ -229,6 +231,8 @@ class Match:
                 if proc.poll() is not None:
                     status = f"xboard ended ({proc.returncode})"
                     break
+                if deadline - time.time() > 5 and self.uci_engine_died(work):
+                    deadline = time.time() + 5   # time for xboard to write the game down
                 time.sleep(0.5)
             time.sleep(0.3)
         finally:
@@ -243,11 +247,31 @@ class Match:
                     who = self.first if m.group(1) == "first" else self.second
                     status = f"{who['name']} lost ({line.strip()[:60]})"
                     break
+        # A UCI engine that died behind polyglot shows in xboard's record only as a loss on
+        # time, or as a pair that never ends (polyglot stays); its log says so.
+        if status in ("ok", "timeout"):
+            died = self.uci_engine_died(work)
+            if died:
+                status = f"{died[0]} crashed (signal {died[1]})"
         text = ""
         if os.path.exists(pgn):
             with open(pgn, encoding="utf-8", errors="replace") as f:
                 text = f.read()
         return parse_pgn(text), status
+
+    def uci_engine_died(self, work):
+        """(name, signal) of a UCI engine that polyglot saw killed by a signal, or None."""
+        for tag, who in (("first", self.first), ("second", self.second)):
+            log = os.path.join(work, f"{tag}-polyglot.log")
+            if who["proto"] != "uci" or not os.path.exists(log):
+                continue
+            with open(log, "rb") as f:
+                f.seek(max(0, os.path.getsize(log) - 4096))
+                m = re.search(rb"child terminated with signal (\d+)", f.read())
+            # SIGTERM and SIGKILL are how polyglot and this runner end an engine at the end.
+            if m and int(m.group(1)) not in (signal.SIGTERM, signal.SIGKILL):
+                return who["name"], int(m.group(1))
+        return None
 
     def run(self):
         pairs = (self.args.games + 1) // 2
@@ -331,10 +355,13 @@ class Match:
               + (f" = {100 * points / n:.1f}%" if n else ""))
         print(f"elo difference: {fmt(elo)} +/- {fmt(margin)} (95%)")
         print(f"time losses: {a} {t['time'][a]}, {b} {t['time'][b]}")
-        print(f"faults (illegal move, crash, false claim): {t['faults']}")
+        crashed = [s for g, s in self.results.values() if " crashed " in s]
+        print(f"faults (illegal move, crash, false claim): {t['faults'] + len(crashed)}")
         for reason, count in sorted(t["ends"].items(), key=lambda kv: -kv[1]):
             print(f"  {count:4d}  {reason}")
-        failed = [s for g, s in self.results.values() if s != "ok"]
+        for s in sorted(set(crashed)):
+            print(f"  pairs: {crashed.count(s)}  {s} (its game counted as xboard scored it)")
+        failed = [s for g, s in self.results.values() if s != "ok" and s not in crashed]
         for s in sorted(set(failed)):
             print(f"  pairs: {failed.count(s)}  {s}")
         if failed:
@@ -342,7 +369,7 @@ class Match:
         ok = not failed and t["none"] == 0 and n == self.args.games
         if self.args.fail_on_time_loss and sum(t["time"].values()):
             ok = False
-        if self.args.fail_on_fault and t["faults"]:
+        if self.args.fail_on_fault and (t["faults"] or crashed):
             ok = False
         return ok
 
