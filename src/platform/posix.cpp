@@ -59,12 +59,12 @@ long long physical_memory_mib() {
 
 void advise_large_pages(void* start, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (page_size <= 0) return;
-  const std::uintptr_t page = static_cast<std::uintptr_t>(page_size);
-  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
-  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  constexpr std::uintptr_t large = std::uintptr_t{1} << 21;
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(large - 1);
+  const std::uintptr_t last =
+      (reinterpret_cast<std::uintptr_t>(start) + bytes + large - 1) & ~(large - 1);
+  // Parts of the widened range that hold no mapping are passed over by the system.
+  if (bytes > 0) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)start;
   (void)bytes;
