@@ -954,7 +954,8 @@ TEST(Xboard2Session, PonderingAfterABookMove) {
   const size_t before = s.lines().size();
   s.user_move(game, "e2e4");
   ASSERT_FALSE(s.engine_move(game).empty());
-  for (size_t i = before; i + 1 < s.lines().size(); ++i)
+  // No thinking line before the move (the ponder search's lines may already follow it).
+  for (size_t i = before; i < s.lines().size() && s.lines()[i].rfind("move ", 0) != 0; ++i)
     EXPECT_FALSE(std::regex_match(s.lines()[i], std::regex(THINKING))) << "not a book move";
   s.send("hint");
   const std::string hint = s.expect("Hint: .*", 30);

@@ -97,7 +97,9 @@ TEST_F(ThreadsTest, EveryThreadCountPlaysALegalMoveAndCountsAllThreadsNodes) {
       EXPECT_LE(last_line_nodes(out), nodes + helpers) << threads << " threads, " << fen;
     }
   }
-  const std::string out = run(POSITIONS[0], 7, 4);
+  // A search long enough (tens of milliseconds) that the helpers have counted nodes before
+  // its last line: a shorter one can end before any helper has published a count.
+  const std::string out = run(POSITIONS[0], 9, 4);
   EXPECT_GT(last_line_nodes(out), nodes);
   // The mate in one is found whatever the helpers do.
   run(POSITIONS[2], 6, 4);
