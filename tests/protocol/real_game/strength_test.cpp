@@ -37,7 +37,8 @@ TEST(Strength, MeasuredLevelsKeepTheirPlans) {
     int depth, choice_percent, margin;
   };
   for (const Measured& m : {Measured{1350, 360, 4, 30, 100}, Measured{1475, 1424, 6, 22, 78},
-                            Measured{1600, 5635, 8, 13, 56}, Measured{1725, 11146, 10, 5, 33},
+                            Measured{1600, 5635, 8, 13, 56}, Measured{1650, 7402, 9, 10, 47},
+                            Measured{1725, 11146, 10, 5, 33}, Measured{1800, 38557, 11, 0, 0},
                             Measured{1850, 88192, 12, 0, 0}}) {
     const LevelPlan p = level_plan(m.elo);
     SCOPED_TRACE(m.elo);
