@@ -275,7 +275,7 @@ bool deepen_by_rules() {
   last_best_from = best_from;
   last_best_to = best_to;
   const auto elapsed_ms = static_cast<long long>(elapsed * 1000);
-  return deepen_further(rule_times, deepening, elapsed_ms, changed, root_score);
+  return deepen_further(rule_times, deepening, elapsed_ms, changed);
 }
 
 // The engine's clock from the limits: its remaining time, increment and moves to go through

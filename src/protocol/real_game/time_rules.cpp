@@ -47,15 +47,9 @@ MoveTimes plan_move_times(long long remaining_ms, long long increment_ms, int mo
 }
 
 bool deepen_further(const MoveTimes& times, DeepeningState& state, long long elapsed_ms,
-                    bool best_changed, int score) {
+                    bool best_changed) {
   state.instability = state.instability * 0.5 + (best_changed ? 1.0 : 0.0);
-  double stretch = 1.0 + 0.8 * state.instability;
-  if (state.has_previous && score < state.previous_score) {
-    const int drop = std::min(state.previous_score - score, 100);
-    stretch *= 1.0 + drop / 200.0;
-  }
-  state.has_previous = true;
-  state.previous_score = score;
+  const double stretch = 1.0 + 0.8 * state.instability;
   if (elapsed_ms * (1 + NEXT_ITERATION_RATIO) > times.hard_ms) return false;
   return elapsed_ms < times.planned_ms * stretch * BEGIN_SHARE;
 }

@@ -9,7 +9,7 @@
 //   MoveTimes t = plan_move_times(10000, 100, 0, 1, 10);  // 10 s + 0.1 s, move 1
 //   // t.planned_ms: the time the move should take; t.hard_ms: where its search is stopped.
 //   DeepeningState d;                                       // per search
-//   if (!deepen_further(t, d, elapsed_ms, best_changed, score)) { /* play the move */ }
+//   if (!deepen_further(t, d, elapsed_ms, best_changed)) { /* play the move */ }
 //
 // Console play and protocol 1 keep their own budget (protocol/console/time_budget.h).
 #pragma once
@@ -32,16 +32,13 @@ MoveTimes plan_move_times(long long remaining_ms, long long increment_ms, int mo
 
 // What the deepening rule remembers between the iterations of one search.
 struct DeepeningState {
-  bool has_previous = false;
-  int previous_score = 0;
   double instability = 0;  // grows when the best move changes, fades when it holds
 };
 
 // After an iteration that ended at elapsed_ms: true when the next one is worth beginning.
-// The planned time stretches while the best move changes between iterations and when the
-// score has dropped; an iteration that would likely not end before the hard limit is not
-// begun.
+// The planned time stretches while the best move changes between iterations; an iteration
+// that would likely not end before the hard limit is not begun.
 bool deepen_further(const MoveTimes& times, DeepeningState& state, long long elapsed_ms,
-                    bool best_changed, int score);
+                    bool best_changed);
 
 }  // namespace tolvane

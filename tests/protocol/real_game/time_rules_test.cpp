@@ -61,21 +61,17 @@ TEST(TimeRules, DeepeningStretchesWhileTheBestMoveChanges) {
   const MoveTimes t{1000, 5000};
   // A best move that holds: no iteration begins after 55% of the planned time.
   DeepeningState steady;
-  EXPECT_TRUE(deepen_further(t, steady, 100, false, 20));
-  EXPECT_TRUE(deepen_further(t, steady, 300, false, 20));
-  EXPECT_FALSE(deepen_further(t, steady, 600, false, 20));
+  EXPECT_TRUE(deepen_further(t, steady, 100, false));
+  EXPECT_TRUE(deepen_further(t, steady, 300, false));
+  EXPECT_FALSE(deepen_further(t, steady, 600, false));
   // The same clock while the best move keeps changing: the search goes on.
   DeepeningState unsettled;
-  EXPECT_TRUE(deepen_further(t, unsettled, 300, true, 20));
-  EXPECT_TRUE(deepen_further(t, unsettled, 600, true, 20));
-  // A score that dropped by a pawn also buys time.
-  DeepeningState dropping;
-  EXPECT_TRUE(deepen_further(t, dropping, 300, false, 20));
-  EXPECT_TRUE(deepen_further(t, dropping, 600, false, -85));
+  EXPECT_TRUE(deepen_further(t, unsettled, 300, true));
+  EXPECT_TRUE(deepen_further(t, unsettled, 600, true));
   // Whatever changes, an iteration that would end past the hard limit is not begun.
   DeepeningState late;
-  EXPECT_TRUE(deepen_further(t, late, 900, true, 0));
-  EXPECT_FALSE(deepen_further(t, late, 1700, true, -300));
+  EXPECT_TRUE(deepen_further(t, late, 900, true));
+  EXPECT_FALSE(deepen_further(t, late, 1700, true));
 }
 
 }  // namespace
