@@ -88,20 +88,28 @@ elif [ "$protocol" = uci ]; then
 else
   protocol_options=(-ponder -lpf "$work/positions.fen" -lpi -1 -smpCores 2)
 fi
+# Debian's fairymax crashes (a segmentation fault) in about half of its runs when it is told
+# "computer", which xboard sends to an engine whose opponent is an engine; a relay in front
+# of it passes on every other line.
+cat >"$work/fairymax-relay" <<'RELAY'
+#!/bin/sh
+grep --line-buffered -v -x computer | exec fairymax
+RELAY
+chmod +x "$work/fairymax-relay"
 cd "$work"
 setsid xvfb-run -a xboard -noGUI -mg 2 -tc 0:20 -inc 0.1 \
   -fcp "${first[@]}" "${protocol_options[@]}" \
-  -scp fairymax -sd "$work" \
+  -scp "$work/fairymax-relay" -sd "$work" \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 150 \
   -debug -nameOfDebugFile "$work/xboard.debug" -sgf "$work/games.pgn" \
   -soundProgram true >"$work/xboard.out" 2>&1 &
 xb_pid=$!
 
-# fairymax now and then dies in the middle of a game (xboard then finds its pipe broken), or
-# stops answering after a move it is given (it overruns its clock: on a loaded machine, as it
-# counts its processor time and xboard the wall's, and at times on an idle one), so that its
-# flag falls and it answers no ping, and the next game never starts. Such a match says nothing
-# of tolvane: it is ended as soon as that shows and played again, at most eight times in all.
+# Should fairymax still die in the middle of a game (xboard then finds its pipe broken), or
+# stop answering after a move it is given (it counts its processor time and xboard the
+# wall's), its flag falls, it answers no ping, and the next game never starts. Such a match
+# says nothing of tolvane: it is ended as soon as that shows and played again, at most eight
+# times in all.
 # tolvane plays White in the first game and Black in the second, so fairymax's flag is the one
 # that falls in "White wins on time" at the first game's end or "Black wins on time" at the
 # second's.
