@@ -97,13 +97,18 @@ inline bool reaches(Piece p, Square from, Square target) {
   return (reach_from.v[target][reach_kind.v[p]] & square_bit.v[from]) != 0;
 }
 
+// True when the piece of side S on `from` (code p), which reaches `target` on an empty
+// board, attacks it there: a knight, king or pawn always, a slider when its line is open.
+template <Side S>
+inline bool reaching_piece_attacks(Piece p, Square from, Square target) {
+  using Tr = SideTraits<S>;
+  return p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(from, target);
+}
+
 // True when the piece of side S on `from` (code p, a code of that side) attacks `target`.
 template <Side S>
 inline bool piece_attacks(Piece p, Square from, Square target) {
-  using Tr = SideTraits<S>;
-  if (!reach(p, from, target)) return false;
-  if (p == Tr::knight || p == Tr::king || p == Tr::pawn) return true;
-  return line_open(from, target);
+  return reach(p, from, target) && reaching_piece_attacks<S>(p, from, target);
 }
 
 // 1 when some piece of side S attacks `target`, else 0. The remembered attacker of the ply
@@ -127,8 +132,7 @@ int attacks(Square target) {
   if (reaching == 0) return 0;
   if ((reaching & (reaching - 1)) == 0) {
     const Square a = bit_square.v[__builtin_ctzll(reaching)];
-    const Piece p = board[a];
-    if (p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(a, target)) {
+    if (reaching_piece_attacks<S>(board[a], a, target)) {
       attacker_cache[ply] = a;
       return 1;
     }
@@ -137,8 +141,7 @@ int attacks(Square target) {
   for (const Square* e = Tr::pieces(); e != end; ++e) {
     const Square a = *e;
     if (!(reaching & square_bit.v[a])) continue;
-    const Piece p = board[a];
-    if (p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(a, target)) {
+    if (reaching_piece_attacks<S>(board[a], a, target)) {
       attacker_cache[ply] = a;
       return 1;
     }

@@ -81,8 +81,7 @@ void exchange_captures(Square target, ExchangeReach& reach_of) {
   if (reaching != 0 && (reaching & (reaching - 1)) == 0) {
     const Square from = bit_square.v[__builtin_ctzll(reaching)];
     const Piece p = board[from];
-    if ((p & Tr::own_bit) &&
-        (p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(from, target))) {
+    if ((p & Tr::own_bit) && reaching_piece_attacks<S>(p, from, target)) {
       move_from[top] = from;
       move_to[top] = target;
       move_score[top] = scores[p * 32];
