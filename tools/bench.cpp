@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "board/thread_board.h"
 #include "chess/engine_view.h"
 #include "chess/fen.h"
 #include "core/state.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     tolvane::think();
     tolvane::real_rules = 0;
     std::printf("best %s\n", tolvane::move_text(tolvane::best_from, tolvane::best_to));
-    total += tolvane::nodes + tolvane::helper_nodes();
+    total += tolvane::bd.nodes + tolvane::helper_nodes();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -33,11 +33,12 @@
 #include <utility>
 #include <vector>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
-#include "board/make_move.h"
+#include "board/engine_attacks.h"
 #include "board/engine_movegen.h"
+#include "board/make_move.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "core/version.h"
 #include "engine_game/user_moves.h"
@@ -124,19 +125,19 @@ bool parse_coordinates(const std::string& text, int& f1, int& r1, int& f2, int& 
 
 // True when (from, to) is among the moves the engine's generator lists now.
 bool engine_move_generated(Square from, Square to) {
-  ply = 1;
+  bd.ply = 1;
   rebuild_piece_lists();
   gen_white_moves();
-  for (int i = PLY_BLOCK; i <= move_top; ++i)
-    if (move_from[i] == from && move_to[i] == to) return true;
+  for (int i = PLY_BLOCK; i <= bd.move_top; ++i)
+    if (bd.move_from[i] == from && bd.move_to[i] == to) return true;
   return false;
 }
 
 // True when the king of the side that just moved stands attacked.
 bool own_king_attacked(bool engine_side) {
   rebuild_piece_lists();
-  ply = 1;
-  return engine_side ? black_attacks(white_king_sq) != 0 : white_attacks(black_king_sq) != 0;
+  bd.ply = 1;
+  return engine_side ? black_attacks(bd.white_king_sq) != 0 : white_attacks(bd.black_king_sq) != 0;
 }
 
 // Plays one listed move on the internal board for engine colour `colour` with the routines
@@ -157,7 +158,7 @@ bool play_listed_move(const std::string& text, bool engine_side, int colour, lon
   };
   const Square from = testing::internal_square(f1, r1, colour);
   const Square to = testing::internal_square(f2, r2, colour);
-  const Piece mover = board[from];
+  const Piece mover = bd.board[from];
   const bool castling =
       mover == (engine_side ? W_KING : B_KING) && f1 == 5 && (f2 == 3 || f2 == 7) && r1 == r2;
   const bool king_side = f2 == 7;
@@ -173,14 +174,14 @@ bool play_listed_move(const std::string& text, bool engine_side, int colour, lon
           colour == 1 ? (king_side ? CASTLE_WK : CASTLE_WQ) : (king_side ? CASTLE_BK : CASTLE_BQ);
       if ((castle_rights & (king_side ? 1 : 2)) == 0) return illegal("the right is gone");
       rebuild_piece_lists();
-      ply = 1;
+      bd.ply = 1;
       if (!can_castle(code)) return illegal("castling is not possible here");
       play_from = play_to = code;
     } else if (!engine_move_generated(from, to)) {
       return illegal("not a move the generator gives");
     }
     compute_hash_keys();
-    book.add(static_cast<std::int32_t>(hash_key.lo),
+    book.add(static_cast<std::int32_t>(bd.hash_key.lo),
              castling ? (king_side ? "OO" : "OOO") : text.substr(0, 4), weight);
     // The rights as the game keeps them: a king move or castling ends both, a rook leaving
     // its corner ends its side's right (the corners swap sides on the turned board).
@@ -198,7 +199,7 @@ bool play_listed_move(const std::string& text, bool engine_side, int colour, lon
     if (castling) {
       // The list does not look at attacks; a sound line does not castle through them.
       rebuild_piece_lists();
-      ply = 1;
+      bd.ply = 1;
       const int step = to > from ? 1 : -1;
       for (Square s = from; s != to + step; s += step)
         if (white_attacks(s)) return illegal("the king would cross an attacked square");

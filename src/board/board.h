@@ -65,43 +65,6 @@ constexpr int MAX_PLIES = 64;   // blocks in the move stack
 constexpr int MOVE_STACK_SIZE = PLY_BLOCK * MAX_PLIES;
 constexpr int PIECE_LIST_SIZE = 18;  // 16 pieces, the terminator, one spare
 
-// Every search thread has its own board, piece lists, move stack and generator state below
-// (thread_local); between searches the game's thread holds the game's position in them.
-
-// The board: 0..119 the mailbox, 120..143 always border.
-inline thread_local Piece board[BOARD_CELLS];
-
-// Piece lists: squares ended by -1; most advanced pieces first. Stale entries are allowed.
-inline thread_local Square white_pieces[PIECE_LIST_SIZE];
-inline thread_local Square* white_pieces_end = nullptr;  // points at White's terminator
-inline thread_local Square black_pieces[PIECE_LIST_SIZE];
-inline thread_local Square* black_pieces_end = nullptr;  // points at Black's terminator
-
-inline thread_local Square white_king_sq;  // square of the White (engine) king
-inline thread_local Square black_king_sq;  // square of the Black (opponent) king
-
-// Move stack: 64 blocks of 128 slots, one block per ply.
-inline thread_local int move_from[MOVE_STACK_SIZE];   // from-square (or castle code)
-inline thread_local int move_to[MOVE_STACK_SIZE];     // to-square (or castle code)
-inline thread_local int move_score[MOVE_STACK_SIZE];  // ordering score, larger first
-inline thread_local int move_top;                     // White generators' fill counter
-inline thread_local int black_move_top;               // Black generators' fill counter
-inline thread_local int ply;                          // current search depth; the root is ply 1
-
-// Generator scratch state.
-inline thread_local Square gen_from;               // square of the piece being generated
-inline thread_local Square gen_to;                 // target square being examined
-inline thread_local int white_takes_king;          // a White move could capture the Black king
-inline thread_local int black_takes_king;          // a Black move could capture the White king
-inline thread_local int gen_visited[BOARD_CELLS];  // per-square marks within one generation pass
-
-// The rules of chess inside the search (real_rules on), per ply: a move made at ply p writes
-// the entries of p + 1, which the node at p + 1 reads; ply 1 holds the root's. Untouched
-// while the engine's own rules are searched.
-inline thread_local int castling_at[MAX_PLIES + 1];  // rights (RIGHT_* bits) at that ply
-// The square a pawn that double-stepped into the previous ply has passed over, when an enemy
-// pawn stands beside it and could take it en passant; 0 otherwise.
-inline thread_local Square en_passant_at[MAX_PLIES + 1];
 // rights_kept[square]: the rights a move from or to that square leaves standing (a king or
 // rook leaving home, a rook taken on its corner); set for engine_colour by set_rights_kept.
 inline int rights_kept[BOARD_CELLS];

@@ -8,20 +8,17 @@
 #include "board/setup.h"
 #include "board/side.h"
 #include "board/square_set.h"
+#include "board/thread_board.h"
 
 namespace tolvane {
 
-// attacker_cache[ply]: square of the last attacker found at that ply. Only a hint: every use
-// checks it against the board again, so a stale value changes no answer.
-inline thread_local Square attacker_cache[MAX_PLIES];
-
 // Line test for a slider on `from` whose reach already covers `target`: true when every square
 // strictly between the two is empty.
-inline bool line_open(Square from, Square target) {
+inline bool line_open(ThreadBoard& bd, Square from, Square target) {
   const int d = step_between(from, target);
   Square s = from + d;
   while (s != target) {
-    if (board[s] != EMPTY) return false;
+    if (bd.board[s] != EMPTY) return false;
     s += d;
   }
   return true;
@@ -102,7 +99,7 @@ inline bool reaches(Piece p, Square from, Square target) {
 template <Side S>
 inline bool reaching_piece_attacks(Piece p, Square from, Square target) {
   using Tr = SideTraits<S>;
-  return p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(from, target);
+  return p == Tr::knight || p == Tr::king || p == Tr::pawn || line_open(bd, from, target);
 }
 
 // True when the piece of side S on `from` (code p, a code of that side) attacks `target`.
@@ -117,32 +114,32 @@ inline bool piece_attacks(Piece p, Square from, Square target) {
 // does), and only they are asked about their lines, in list order, the first attacker found
 // being remembered. A single such square is asked at once: no other entry can come before it.
 template <Side S>
-int attacks(Square target) {
+int attacks(ThreadBoard& bd, Square target) {
   using Tr = SideTraits<S>;
-  const Square hint = attacker_cache[ply];
-  const Piece hp = board[hint];
+  const Square hint = bd.attacker_cache[bd.ply];
+  const Piece hp = bd.board[hint];
   if ((hp & Tr::own_bit) && piece_attacks<S>(hp, hint, target)) return 1;
   const std::uint64_t(&from_kind)[8] = reach_from.v[target];
-  const Square* const end = Tr::pieces_end();
+  const Square* const end = Tr::pieces_end(bd);
   std::uint64_t reaching = 0;
-  for (const Square* e = Tr::pieces(); e != end; ++e) {
+  for (const Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square a = *e;
-    reaching |= square_bit.v[a] & from_kind[own_reach_kind<S>.v[board[a] & 31]];
+    reaching |= square_bit.v[a] & from_kind[own_reach_kind<S>.v[bd.board[a] & 31]];
   }
   if (reaching == 0) return 0;
   if ((reaching & (reaching - 1)) == 0) {
     const Square a = bit_square.v[__builtin_ctzll(reaching)];
-    if (reaching_piece_attacks<S>(board[a], a, target)) {
-      attacker_cache[ply] = a;
+    if (reaching_piece_attacks<S>(bd.board[a], a, target)) {
+      bd.attacker_cache[bd.ply] = a;
       return 1;
     }
     return 0;
   }
-  for (const Square* e = Tr::pieces(); e != end; ++e) {
+  for (const Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square a = *e;
     if (!(reaching & square_bit.v[a])) continue;
-    if (reaching_piece_attacks<S>(board[a], a, target)) {
-      attacker_cache[ply] = a;
+    if (reaching_piece_attacks<S>(bd.board[a], a, target)) {
+      bd.attacker_cache[bd.ply] = a;
       return 1;
     }
   }
@@ -151,22 +148,22 @@ int attacks(Square target) {
 
 // Number of distinct pieces of side S attacking `target` (a square listed twice counts once).
 template <Side S>
-int count_attackers(Square target) {
+int count_attackers(ThreadBoard& bd, Square target) {
   using Tr = SideTraits<S>;
-  if (!attacks<S>(target)) return 0;
+  if (!attacks<S>(bd, target)) return 0;
   int count = 0;
-  Square* const end = Tr::pieces_end();
-  for (Square* e = Tr::pieces(); e != end; ++e) {
+  Square* const end = Tr::pieces_end(bd);
+  for (Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square a = *e;
-    if (gen_visited[a]) continue;
-    gen_visited[a] = 1;
-    const Piece p = board[a];
+    if (bd.gen_visited[a]) continue;
+    bd.gen_visited[a] = 1;
+    const Piece p = bd.board[a];
     if ((p & Tr::own_bit) && piece_attacks<S>(p, a, target)) {
       ++count;
-      attacker_cache[ply] = a;
+      bd.attacker_cache[bd.ply] = a;
     }
   }
-  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  for (Square* e = Tr::pieces(bd); e != end; ++e) bd.gen_visited[*e] = 0;
   return count;
 }
 

@@ -19,6 +19,7 @@
 #include "board/move_order.h"
 #include "board/setup.h"
 #include "board/side.h"
+#include "board/thread_board.h"
 
 namespace tolvane {
 
@@ -83,44 +84,44 @@ inline constexpr int KING_STEPS[8] = {9, 10, 11, 1, -9, -10, -11, -1};
 // Writes one move at the side's counter. The counter stops at offset BLOCK_MOVES of its
 // block, so that further moves only overwrite the scratch slot there.
 template <Side S>
-inline void push_move(int from, int to, int score) {
-  int& top = SideTraits<S>::top();
-  move_from[top] = from;
-  move_to[top] = to;
-  move_score[top] = score;
+inline void push_move(ThreadBoard& bd, int from, int to, int score) {
+  int& top = SideTraits<S>::top(bd);
+  bd.move_from[top] = from;
+  bd.move_to[top] = to;
+  bd.move_score[top] = score;
   top += (top & (PLY_BLOCK - 1)) != BLOCK_MOVES;
 }
 
 // Adds gen_from -> gen_to as a quiet move scored by its history credit.
 template <Side S>
-inline void add_quiet_move() {
-  push_move<S>(gen_from, gen_to, history[gen_from * 128 + gen_to]);
+inline void add_quiet_move(ThreadBoard& bd) {
+  push_move<S>(bd, bd.gen_from, bd.gen_to, bd.history[bd.gen_from * 128 + bd.gen_to]);
 }
 
 // Adds gen_from -> gen_to if it takes an enemy piece other than the king; a reachable enemy
 // king raises the side's king-capture flag instead. Own pieces, empty and border cells add
 // nothing.
 template <Side S>
-inline void add_capture() {
+inline void add_capture(ThreadBoard& bd) {
   using T = SideTraits<S>;
-  const Piece victim = board[gen_to];
+  const Piece victim = bd.board[bd.gen_to];
   if (!(victim & T::enemy_bit)) return;
-  if (gen_to == T::enemy_king_sq()) {
-    T::takes_king() = 1;
+  if (bd.gen_to == T::enemy_king_sq(bd)) {
+    T::takes_king(bd) = 1;
     return;
   }
-  push_move<S>(gen_from, gen_to, capture_score[board[gen_from] * 32 + victim]);
+  push_move<S>(bd, bd.gen_from, bd.gen_to, capture_score[bd.board[bd.gen_from] * 32 + victim]);
 }
 
 // Examines gen_to: an empty square is added as a quiet move (result 0); anything else is
 // offered to add_capture (result 1: the line ends there).
 template <Side S>
-inline int try_square() {
-  if (board[gen_to] == EMPTY) {
-    add_quiet_move<S>();
+inline int try_square(ThreadBoard& bd) {
+  if (bd.board[bd.gen_to] == EMPTY) {
+    add_quiet_move<S>(bd);
     return 0;
   }
-  add_capture<S>();
+  add_capture<S>(bd);
   return 1;
 }
 
@@ -150,21 +151,21 @@ constexpr bool before_last_rank(Square s) {
 // The capture en passant of the pawn on s, when the square it passes over is the one the
 // opponent's double step left at this ply; ordered as a pawn taking a pawn.
 template <Side S>
-inline void add_en_passant(Square s) {
+inline void add_en_passant(ThreadBoard& bd, Square s) {
   using T = SideTraits<S>;
-  const Square ep = en_passant_at[ply];
+  const Square ep = bd.en_passant_at[bd.ply];
   if (ep != 0 && (ep == s + T::forward + 1 || ep == s + T::forward - 1))
-    push_move<S>(s, ep, capture_score[T::pawn * 32 + SideTraits<T::other>::pawn]);
+    push_move<S>(bd, s, ep, capture_score[T::pawn * 32 + SideTraits<T::other>::pawn]);
 }
 
 // After the queen promotion from -> to written in the slot before the counter, the knight,
 // rook and bishop promotions of the same pawn, each ordered just after the one before.
 template <Side S>
-inline void add_under_promotions(Square from, Square to) {
-  const int score = move_score[SideTraits<S>::top() - 1];
-  push_move<S>(from, to + UNDER_KNIGHT, score - 1);
-  push_move<S>(from, to + UNDER_ROOK, score - 2);
-  push_move<S>(from, to + UNDER_BISHOP, score - 3);
+inline void add_under_promotions(ThreadBoard& bd, Square from, Square to) {
+  const int score = bd.move_score[SideTraits<S>::top(bd) - 1];
+  push_move<S>(bd, from, to + UNDER_KNIGHT, score - 1);
+  push_move<S>(bd, from, to + UNDER_ROOK, score - 2);
+  push_move<S>(bd, from, to + UNDER_BISHOP, score - 3);
 }
 
 // The moves of a pawn of side S on the rank before its last under the rules of chess: each
@@ -172,22 +173,22 @@ inline void add_under_promotions(Square from, Square to) {
 // The step scores PromotionStep (the capture generator's fixed score) or, when that is 0,
 // its history credit as a quiet move.
 template <Side S, int PromotionStep>
-inline void add_real_promotions(Square s) {
+inline void add_real_promotions(ThreadBoard& bd, Square s) {
   using T = SideTraits<S>;
   for (const int side_step : {T::forward + 1, T::forward - 1}) {
-    gen_to = s + side_step;
-    const int before = T::top();
-    add_capture<S>();
-    if (T::top() != before) add_under_promotions<S>(s, gen_to);
+    bd.gen_to = s + side_step;
+    const int before = T::top(bd);
+    add_capture<S>(bd);
+    if (T::top(bd) != before) add_under_promotions<S>(bd, s, bd.gen_to);
   }
-  gen_to = s + T::forward;
-  if (board[gen_to] != EMPTY) return;
+  bd.gen_to = s + T::forward;
+  if (bd.board[bd.gen_to] != EMPTY) return;
   if constexpr (PromotionStep != 0) {
-    push_move<S>(s, gen_to, PromotionStep);
+    push_move<S>(bd, s, bd.gen_to, PromotionStep);
   } else {
-    add_quiet_move<S>();
+    add_quiet_move<S>(bd);
   }
-  add_under_promotions<S>(s, gen_to);
+  add_under_promotions<S>(bd, s, bd.gen_to);
 }
 
 // One pass over the side's piece list: the counter starts at the ply's block, each listed
@@ -195,22 +196,22 @@ inline void add_real_promotions(Square s) {
 // and, when StopOnKing, the walk ends after the piece that raised the king-capture flag.
 // The counter is left at the last move written and the marks are cleared.
 template <Side S, void (*generate)(), bool StopOnKing>
-inline void generation_pass() {
+inline void generation_pass(ThreadBoard& bd) {
   using T = SideTraits<S>;
-  T::top() = ply * PLY_BLOCK;
-  T::takes_king() = 0;
-  Square* const first = T::pieces();
-  Square* const end = T::pieces_end();
+  T::top(bd) = bd.ply * PLY_BLOCK;
+  T::takes_king(bd) = 0;
+  Square* const first = T::pieces(bd);
+  Square* const end = T::pieces_end(bd);
   for (Square* entry = first; entry != end; ++entry) {
     const Square s = *entry;
-    gen_from = s;
-    if (gen_visited[s]) continue;
-    gen_visited[s] = 1;
+    bd.gen_from = s;
+    if (bd.gen_visited[s]) continue;
+    bd.gen_visited[s] = 1;
     generate();
-    if (StopOnKing && T::takes_king()) break;
+    if (StopOnKing && T::takes_king(bd)) break;
   }
-  --T::top();
-  for (Square* entry = first; entry != end; ++entry) gen_visited[*entry] = 0;
+  --T::top(bd);
+  for (Square* entry = first; entry != end; ++entry) bd.gen_visited[*entry] = 0;
 }
 
 }  // namespace tolvane

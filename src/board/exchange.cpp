@@ -4,8 +4,9 @@
 #include "board/make_move.h"
 #include "board/pick_best.h"
 #include "board/setup.h"
-#include "board/square_set.h"
 #include "board/side.h"
+#include "board/square_set.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 
 namespace tolvane {
@@ -13,32 +14,32 @@ namespace tolvane {
 namespace {
 
 template <Side S>
-void captures_onto(Square target) {
+void captures_onto(ThreadBoard& bd, Square target) {
   using Tr = SideTraits<S>;
-  int& top = Tr::top();
-  top = ply * PLY_BLOCK;
-  Tr::takes_king() = 0;
+  int& top = Tr::top(bd);
+  top = bd.ply * PLY_BLOCK;
+  Tr::takes_king(bd) = 0;
   const int first = top;
-  const Piece victim = board[target];
-  Square* const end = Tr::pieces_end();
+  const Piece victim = bd.board[target];
+  Square* const end = Tr::pieces_end(bd);
   // A square listed twice gives one capture: only attacking squares are marked, and the marks
   // are exactly the from-squares written, which clears them afterwards.
-  for (Square* e = Tr::pieces(); e != end; ++e) {
+  for (Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square from = *e;
-    const Piece p = board[from];
+    const Piece p = bd.board[from];
     if ((p & Tr::own_bit) && piece_attacks<S>(p, from, target)) {
-      if (gen_visited[from]) continue;
-      gen_visited[from] = 1;
-      move_from[top] = from;
-      move_to[top] = target;
-      move_score[top] = capture_score[p * 32 + victim];
+      if (bd.gen_visited[from]) continue;
+      bd.gen_visited[from] = 1;
+      bd.move_from[top] = from;
+      bd.move_to[top] = target;
+      bd.move_score[top] = capture_score[p * 32 + victim];
       ++top;
     }
   }
-  for (int i = first; i < top; ++i) gen_visited[move_from[i]] = 0;
+  for (int i = first; i < top; ++i) bd.gen_visited[bd.move_from[i]] = 0;
   const bool any = top > first;
   --top;
-  if (any && target == Tr::enemy_king_sq()) Tr::takes_king() = 1;
+  if (any && target == Tr::enemy_king_sq(bd)) Tr::takes_king(bd) = 1;
 }
 
 // The squares from which each side may capture on the square of one exchange: the listed
@@ -59,20 +60,20 @@ struct ExchangeReach {
 // its piece stands there, the list holds the square (an exchange moves pieces only onto the
 // target and back), and one square gives one capture whatever its place in the list.
 template <Side S>
-void exchange_captures(Square target, ExchangeReach& reach_of) {
+void exchange_captures(ThreadBoard& bd, Square target, ExchangeReach& reach_of) {
   using Tr = SideTraits<S>;
   constexpr int side = S == White ? 0 : 1;
-  const int first = ply * PLY_BLOCK;
+  const int first = bd.ply * PLY_BLOCK;
   int top = first;
-  const Piece victim = board[target];
+  const Piece victim = bd.board[target];
   const int* const scores = capture_score + victim;
-  const Square* const end = Tr::pieces_end();
+  const Square* const end = Tr::pieces_end(bd);
   if (!reach_of.known[side]) {
     std::uint64_t reaching = 0;
     const std::uint64_t(&from_kind)[8] = reach_from.v[target];
-    for (const Square* e = Tr::pieces(); e != end; ++e) {
+    for (const Square* e = Tr::pieces(bd); e != end; ++e) {
       const Square from = *e;
-      reaching |= square_bit.v[from] & from_kind[own_reach_kind<S>.v[board[from] & 31]];
+      reaching |= square_bit.v[from] & from_kind[own_reach_kind<S>.v[bd.board[from] & 31]];
     }
     reach_of.squares[side] = reaching;
     reach_of.known[side] = true;
@@ -80,38 +81,39 @@ void exchange_captures(Square target, ExchangeReach& reach_of) {
   const std::uint64_t reaching = reach_of.squares[side];
   if (reaching != 0 && (reaching & (reaching - 1)) == 0) {
     const Square from = bit_square.v[__builtin_ctzll(reaching)];
-    const Piece p = board[from];
+    const Piece p = bd.board[from];
     if ((p & Tr::own_bit) && reaching_piece_attacks<S>(p, from, target)) {
-      move_from[top] = from;
-      move_to[top] = target;
-      move_score[top] = scores[p * 32];
+      bd.move_from[top] = from;
+      bd.move_to[top] = target;
+      bd.move_score[top] = scores[p * 32];
       ++top;
     }
   } else if (reaching != 0) {
     std::uint64_t written = 0;  // squares already listed in this turn
-    for (const Square* e = Tr::pieces(); e != end; ++e) {
+    for (const Square* e = Tr::pieces(bd); e != end; ++e) {
       const Square from = *e;
       const std::uint64_t bit = square_bit.v[from];
       if (!(reaching & bit)) continue;
-      const Piece p = board[from];
+      const Piece p = bd.board[from];
       if (!(p & Tr::own_bit)) continue;
-      if (p != Tr::knight && p != Tr::king && p != Tr::pawn && !line_open(from, target)) continue;
+      if (p != Tr::knight && p != Tr::king && p != Tr::pawn && !line_open(bd, from, target))
+        continue;
       if (written & bit) continue;
       written |= bit;
-      move_from[top] = from;
-      move_to[top] = target;
-      move_score[top] = scores[p * 32];
+      bd.move_from[top] = from;
+      bd.move_to[top] = target;
+      bd.move_score[top] = scores[p * 32];
       ++top;
     }
   }
-  Tr::top() = top - 1;
-  Tr::takes_king() = top > first && target == Tr::enemy_king_sq();
+  Tr::top(bd) = top - 1;
+  Tr::takes_king(bd) = top > first && target == Tr::enemy_king_sq(bd);
 }
 
 }  // namespace
 
-void white_captures_onto(Square target) { captures_onto<White>(target); }
-void black_captures_onto(Square target) { captures_onto<Black>(target); }
+void white_captures_onto(Square target) { captures_onto<White>(bd, target); }
+void black_captures_onto(Square target) { captures_onto<Black>(bd, target); }
 
 namespace {
 
@@ -128,67 +130,68 @@ constexpr bool better(int a, int b) {
 // Side S to capture on the square with the balance v; own is S's bound, opp the other side's.
 template <Side S>
 int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
+  ThreadBoard& bd = this_thread_board();
   using Tr = SideTraits<S>;
   constexpr int sign = S == White ? 1 : -1;
   if constexpr (S == Black) {
-    if (ply > 60) return opp;  // the two sides alternate, so this bounds an exchange at ply 62
+    if (bd.ply > 60) return opp;  // the two sides alternate, so this bounds an exchange at ply 62
   }
-  ++ply;
-  ++nodes;
+  ++bd.ply;
+  ++bd.nodes;
   if (!better<S>(opp, v)) {
-    --ply;
+    --bd.ply;
     return v;
   }
   if (better<S>(v, own)) own = v;  // the side may stop capturing here
-  exchange_captures<S>(target, reach_of);
-  if (Tr::takes_king()) {
-    const int score = S == White ? 10000 - 7 * ply : 7 * ply - 20000;
-    --ply;
+  exchange_captures<S>(bd, target, reach_of);
+  if (Tr::takes_king(bd)) {
+    const int score = S == White ? 10000 - 7 * bd.ply : 7 * bd.ply - 20000;
+    --bd.ply;
     return score;
   }
   // The captures in pick_best's order (highest score first, equal scores in slot order),
   // chosen from a copy of their scores: a list onto one square holds one capture per piece.
-  const int first = ply * PLY_BLOCK, count = Tr::top() + 1 - first;
+  const int first = bd.ply * PLY_BLOCK, count = Tr::top(bd) + 1 - first;
   int scores[PIECE_LIST_SIZE];
-  for (int k = 0; k < count; ++k) scores[k] = move_score[first + k];
+  for (int k = 0; k < count; ++k) scores[k] = bd.move_score[first + k];
   for (int n = 0; n < count; ++n) {
     int pick = 0;
     for (int k = 1; k < count; ++k)
       if (scores[k] > scores[pick]) pick = k;
     scores[pick] = PICK_TAKEN;
-    const Square from = move_from[first + pick];
+    const Square from = bd.move_from[first + pick];
     // make_move<S> without the keys: the exchange test looks nothing up by key, and
     // taking the move back leaves the keys as they were in either case.
-    const Piece moved = board[from];
-    const Piece captured = board[target];
+    const Piece moved = bd.board[from];
+    const Piece captured = bd.board[target];
     const bool promotes = moved == Tr::pawn && promotion_square<S>(target);
     move_piece<S>(from, target);
-    board[from] = EMPTY;
-    board[target] = promotes ? Tr::queen : moved;
+    bd.board[from] = EMPTY;
+    bd.board[target] = promotes ? Tr::queen : moved;
     auto take_back = [&] {
       move_piece<S>(target, from);
-      board[target] = captured;
-      board[from] = moved;
+      bd.board[target] = captured;
+      bd.board[from] = moved;
     };
     const int w =
         v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[captured]);
     // All captures take the same piece, so one that cannot pass the bound ends the node.
     if (!better<S>(w, own)) {
       take_back();
-      --ply;
+      --bd.ply;
       return own;
     }
     const int r = exchange<Tr::other>(opp, own, w, target, reach_of);
     take_back();
     if (better<S>(r, own)) {
       if (!better<S>(opp, r)) {
-        --ply;
+        --bd.ply;
         return r;
       }
       own = r;
     }
   }
-  --ply;
+  --bd.ply;
   return own;
 }
 

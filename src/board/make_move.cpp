@@ -1,8 +1,9 @@
 #include "board/make_move.h"
 
-#include "board/engine_attacks.h"
 #include "board/captures.h"
+#include "board/engine_attacks.h"
 #include "board/engine_movegen.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 
 namespace tolvane {
@@ -61,29 +62,30 @@ constexpr bool is_opponent_castle(int code) {
 // current ply's block, then the block searched for from -> to.
 template <Side S>
 int move_check(Square from, Square to) {
+  ThreadBoard& bd = this_thread_board();
   using Tr = SideTraits<S>;
   if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return 0;
-  if (!(board[from] & Tr::own_bit) || (board[to] & Tr::own_bit)) return 0;
-  Tr::takes_king() = 0;
-  gen_from = from;
-  const int first = ply * PLY_BLOCK;
-  Tr::top() = first;
+  if (!(bd.board[from] & Tr::own_bit) || (bd.board[to] & Tr::own_bit)) return 0;
+  Tr::takes_king(bd) = 0;
+  bd.gen_from = from;
+  const int first = bd.ply * PLY_BLOCK;
+  Tr::top(bd) = first;
   if constexpr (S == White) {
-    if (ply < horizon) {
+    if (bd.ply < bd.horizon) {
       gen_white_piece();
     } else {
       caps_white_piece();
     }
   } else {
-    if (ply < horizon) {
+    if (bd.ply < bd.horizon) {
       gen_black_piece();
     } else {
       caps_black_piece();
     }
   }
-  const int end = Tr::top();
+  const int end = Tr::top(bd);
   for (int i = first; i < end; ++i)
-    if (move_from[i] == from && move_to[i] == to) return 1;
+    if (bd.move_from[i] == from && bd.move_to[i] == to) return 1;
   return 0;
 }
 
@@ -93,7 +95,8 @@ void move_white_piece(Square from, Square to) { move_piece<White>(from, to); }
 void move_black_piece(Square from, Square to) { move_piece<Black>(from, to); }
 
 MoveUndo make_move(Square from, Square to) {
-  return (board[from] & WHITE_BIT) ? make_move<White>(from, to) : make_move<Black>(from, to);
+  ThreadBoard& bd = this_thread_board();
+  return (bd.board[from] & WHITE_BIT) ? make_move<White>(from, to) : make_move<Black>(from, to);
 }
 
 void unmake_move(const MoveUndo& u) {
@@ -105,55 +108,59 @@ void unmake_move(const MoveUndo& u) {
 }
 
 void make_castle(int code) {
+  ThreadBoard& bd = this_thread_board();
   if (!is_castle_code(code)) return;
   const CastleSteps& c = castle_steps[code - CASTLE_WK];
   move_white_piece(c.king_from, c.king_to);
   move_white_piece(c.rook_from, c.rook_to);
-  board[c.king_from] = EMPTY;
-  board[c.rook_from] = EMPTY;
-  board[c.king_to] = W_KING;
-  board[c.rook_to] = W_ROOK;
+  bd.board[c.king_from] = EMPTY;
+  bd.board[c.rook_from] = EMPTY;
+  bd.board[c.king_to] = W_KING;
+  bd.board[c.rook_to] = W_ROOK;
 }
 
 void unmake_castle(int code) {
+  ThreadBoard& bd = this_thread_board();
   if (!is_castle_code(code)) return;
   const CastleSteps& c = castle_steps[code - CASTLE_WK];
   move_white_piece(c.king_to, c.king_from);
   move_white_piece(c.rook_to, c.rook_from);
-  board[c.king_to] = EMPTY;
-  board[c.rook_to] = EMPTY;
-  board[c.rook_from] = W_ROOK;
-  board[c.king_from] = W_KING;
+  bd.board[c.king_to] = EMPTY;
+  bd.board[c.rook_to] = EMPTY;
+  bd.board[c.rook_from] = W_ROOK;
+  bd.board[c.king_from] = W_KING;
 }
 
 int castle_path_clear(int code) {
+  ThreadBoard& bd = this_thread_board();
   if (!is_castle_code(code)) return 0;
   const CastleTest& c = castle_tests[code - CASTLE_WK];
-  if (board[c.king] != W_KING || board[c.rook] != W_ROOK) return 0;
+  if (bd.board[c.king] != W_KING || bd.board[c.rook] != W_ROOK) return 0;
   for (int i = 0; i < c.empty_count; ++i)
-    if (board[c.empty[i]] != EMPTY) return 0;
+    if (bd.board[c.empty[i]] != EMPTY) return 0;
   return 1;
 }
 
 int can_castle(int code) {
+  ThreadBoard& bd = this_thread_board();
   if (!is_castle_code(code)) return 0;
   const CastleTest& c = castle_tests[code - CASTLE_WK];
-  if (board[c.king] != W_KING || board[c.rook] != W_ROOK) return 0;
+  if (bd.board[c.king] != W_KING || bd.board[c.rook] != W_ROOK) return 0;
   for (int i = 0; i < c.empty_count; ++i)
-    if (board[c.empty[i]] != EMPTY) return 0;
+    if (bd.board[c.empty[i]] != EMPTY) return 0;
   for (const Square q : c.tested) {
     // A second king stands on q for the test; the real one stays at home meanwhile. Black's
     // capture pass runs one ply deeper, so the caller's block of the move stack is kept.
     if (q != c.king) {
-      board[q] = W_KING;
-      white_king_sq = q;
+      bd.board[q] = W_KING;
+      bd.white_king_sq = q;
     }
-    ++ply;
+    ++bd.ply;
     gen_black_captures();
-    --ply;
-    if (q != c.king) board[q] = EMPTY;
-    white_king_sq = c.king;
-    if (black_takes_king) return 0;
+    --bd.ply;
+    if (q != c.king) bd.board[q] = EMPTY;
+    bd.white_king_sq = c.king;
+    if (bd.black_takes_king) return 0;
   }
   return 1;
 }
@@ -161,35 +168,38 @@ int can_castle(int code) {
 int opponent_king_side_castle() { return engine_colour == 1 ? 1 : 3; }
 
 void make_opponent_castle(int code) {
+  ThreadBoard& bd = this_thread_board();
   if (!is_opponent_castle(code)) return;
   const OpponentCastle& c = opponent_castles[code - 1];
   move_black_piece(c.king_from, c.king_to);
   move_black_piece(c.rook_from, c.rook_to);
-  board[c.king_from] = EMPTY;
-  board[c.rook_from] = EMPTY;
-  board[c.king_to] = B_KING;
-  board[c.rook_to] = B_ROOK;
+  bd.board[c.king_from] = EMPTY;
+  bd.board[c.rook_from] = EMPTY;
+  bd.board[c.king_to] = B_KING;
+  bd.board[c.rook_to] = B_ROOK;
 }
 
 void unmake_opponent_castle(int code) {
+  ThreadBoard& bd = this_thread_board();
   if (!is_opponent_castle(code)) return;
   const OpponentCastle& c = opponent_castles[code - 1];
   move_black_piece(c.king_to, c.king_from);
   move_black_piece(c.rook_to, c.rook_from);
-  board[c.king_to] = EMPTY;
-  board[c.rook_to] = EMPTY;
-  board[c.rook_from] = B_ROOK;
-  board[c.king_from] = B_KING;
+  bd.board[c.king_to] = EMPTY;
+  bd.board[c.rook_to] = EMPTY;
+  bd.board[c.rook_from] = B_ROOK;
+  bd.board[c.king_from] = B_KING;
 }
 
 int can_opponent_castle(int code) {
+  ThreadBoard& bd = this_thread_board();
   if (!is_opponent_castle(code)) return 0;
   const OpponentCastle& c = opponent_castles[code - 1];
-  if (board[c.king_from] != B_KING || board[c.rook_from] != B_ROOK) return 0;
+  if (bd.board[c.king_from] != B_KING || bd.board[c.rook_from] != B_ROOK) return 0;
   for (int i = 0; i < c.empty_count; ++i)
-    if (board[c.empty[i]] != EMPTY) return 0;
+    if (bd.board[c.empty[i]] != EMPTY) return 0;
   for (const Square q : c.tested)
-    if (attacks<White>(q)) return 0;
+    if (attacks<White>(bd, q)) return 0;
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/setup.h"
 #include "board/side.h"
+#include "board/thread_board.h"
 #include "hash/keys.h"
 
 namespace tolvane {
@@ -39,8 +40,8 @@ constexpr bool promotion_square(Square to) {
 template <Side S>
 inline void move_piece(Square from, Square to) {
   using Tr = SideTraits<S>;
-  Square* const list = Tr::pieces();
-  Square* const end = Tr::pieces_end();
+  Square* const list = Tr::pieces(bd);
+  Square* const end = Tr::pieces_end(bd);
 #if defined(__SSE2__)
   // The same first entry, found among the first sixteen entries at once: the four groups of
   // four are compared whole (entries past the terminator, still inside the list's storage,
@@ -69,7 +70,7 @@ inline void move_piece(Square from, Square to) {
     }
   }
 #endif
-  if (Tr::king_sq() == from) Tr::king_sq() = to;
+  if (Tr::king_sq(bd) == from) Tr::king_sq(bd) = to;
 }
 
 // The piece a pawn of side S becomes for a to-value (a queen, or the piece of its mark).
@@ -87,46 +88,47 @@ constexpr Piece promoted_piece(int to) {
 // en passant square of the next ply are written.
 template <Side S, Rules R = EngineRules>
 inline MoveUndo make_move(Square from, int to_value) {
+  ThreadBoard& bd = this_thread_board();
   using Tr = SideTraits<S>;
   const Square to = R == ChessRules ? (to_value & SQUARE_BITS) : to_value;
-  const Piece p = board[from];
-  const Piece c = board[to];
-  const MoveUndo u{from, to, p, c, hash_key, pawn_key};
+  const Piece p = bd.board[from];
+  const Piece c = bd.board[to];
+  const MoveUndo u{from, to, p, c, bd.hash_key, bd.pawn_key};
   if constexpr (R == ChessRules) {
-    castling_at[ply + 1] = castling_at[ply] & rights_kept[from] & rights_kept[to];
-    en_passant_at[ply + 1] = 0;
+    bd.castling_at[bd.ply + 1] = bd.castling_at[bd.ply] & rights_kept[from] & rights_kept[to];
+    bd.en_passant_at[bd.ply + 1] = 0;
   }
   move_piece<S>(from, to);
-  board[from] = EMPTY;
-  board[to] = p;
-  hash_key ^= piece_key(p, from);
-  hash_key ^= piece_key(p, to);
-  hash_key ^= piece_key(c, to);
-  if (c == SideTraits<Tr::other>::pawn) pawn_key ^= piece_key(c, to);
+  bd.board[from] = EMPTY;
+  bd.board[to] = p;
+  bd.hash_key ^= piece_key(p, from);
+  bd.hash_key ^= piece_key(p, to);
+  bd.hash_key ^= piece_key(c, to);
+  if (c == SideTraits<Tr::other>::pawn) bd.pawn_key ^= piece_key(c, to);
   if (p == Tr::pawn) {
-    pawn_key ^= piece_key(p, from);
-    pawn_key ^= piece_key(p, to);
+    bd.pawn_key ^= piece_key(p, from);
+    bd.pawn_key ^= piece_key(p, to);
     if constexpr (R == ChessRules) {
       constexpr Piece enemy_pawn = SideTraits<Tr::other>::pawn;
       const int step = to - from;
       if (step == 2 * Tr::forward) {
         // A double step beside an enemy pawn leaves a square to take en passant.
-        if (board[to - 1] == enemy_pawn || board[to + 1] == enemy_pawn)
-          en_passant_at[ply + 1] = from + Tr::forward;
+        if (bd.board[to - 1] == enemy_pawn || bd.board[to + 1] == enemy_pawn)
+          bd.en_passant_at[bd.ply + 1] = from + Tr::forward;
       } else if (step != Tr::forward && c == EMPTY) {
         // En passant: the pawn taken stands behind the square moved to.
         const Square taken = to - Tr::forward;
-        board[taken] = EMPTY;
-        hash_key ^= piece_key(enemy_pawn, taken);
-        pawn_key ^= piece_key(enemy_pawn, taken);
+        bd.board[taken] = EMPTY;
+        bd.hash_key ^= piece_key(enemy_pawn, taken);
+        bd.pawn_key ^= piece_key(enemy_pawn, taken);
       }
     }
     if (promotion_square<S>(to)) {
       const Piece q = R == ChessRules ? promoted_piece<S>(to_value) : Tr::queen;
-      board[to] = q;
-      hash_key ^= piece_key(p, to);
-      hash_key ^= piece_key(q, to);
-      pawn_key ^= piece_key(p, to);
+      bd.board[to] = q;
+      bd.hash_key ^= piece_key(p, to);
+      bd.hash_key ^= piece_key(q, to);
+      bd.pawn_key ^= piece_key(p, to);
     }
   }
   return u;
@@ -135,32 +137,33 @@ inline MoveUndo make_move(Square from, int to_value) {
 // Takes back a move of side S made by make_move<S, R>.
 template <Side S, Rules R = EngineRules>
 inline void unmake_move(const MoveUndo& u) {
+  ThreadBoard& bd = this_thread_board();
   using Tr = SideTraits<S>;
   move_piece<S>(u.to, u.from);
-  board[u.to] = u.captured;
-  board[u.from] = u.moved;
+  bd.board[u.to] = u.captured;
+  bd.board[u.from] = u.moved;
   if constexpr (R == ChessRules) {
     const int step = u.to - u.from;
     if (u.moved == Tr::pawn && u.captured == EMPTY && step != Tr::forward &&
         step != 2 * Tr::forward)
-      board[u.to - Tr::forward] = SideTraits<Tr::other>::pawn;
+      bd.board[u.to - Tr::forward] = SideTraits<Tr::other>::pawn;
   }
-  hash_key = u.hash;
-  pawn_key = u.pawn;
+  bd.hash_key = u.hash;
+  bd.pawn_key = u.pawn;
 }
 
 // The code a move of side S from `from` to a to-value takes off the board: the piece on the
 // square, or under the rules of chess the pawn taken en passant.
 template <Side S, Rules R>
-inline Piece captured_code(Square from, int to_value) {
+inline Piece captured_code(ThreadBoard& bd, Square from, int to_value) {
   if constexpr (R == EngineRules) {
-    return board[to_value];
+    return bd.board[to_value];
   } else {
     using Tr = SideTraits<S>;
     const Square to = to_value & SQUARE_BITS;
-    const Piece c = board[to];
+    const Piece c = bd.board[to];
     const int side_step = to - from - Tr::forward;
-    if (c == EMPTY && board[from] == Tr::pawn && (side_step == 1 || side_step == -1))
+    if (c == EMPTY && bd.board[from] == Tr::pawn && (side_step == 1 || side_step == -1))
       return SideTraits<Tr::other>::pawn;
     return c;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,11 +15,11 @@ namespace {
 
 // The plain scan: the first slot holding the highest score above the floor, stopping at the
 // first slot that holds the sentinel; the block's first slot when none is above the floor.
-int scan_slots(int first) {
+int scan_slots(ThreadBoard& bd, int first) {
   int best_score = PICK_FLOOR;
   int best = first;
   for (int i = first;; ++i) {
-    const int score = move_score[i];
+    const int score = bd.move_score[i];
     if (score > best_score) {
       if (score == PICK_SENTINEL) break;
       best_score = score;
@@ -33,8 +34,8 @@ int scan_slots(int first) {
 // then the first slot holding it. Lanes past last take part as the floor, so the stale
 // scores after the sentinel never count. A sentinel value inside the list (which no score
 // reaches) would end the plain scan early: then the result is -1 and the plain scan decides.
-int scan_slots_wide(int first, int count) {
-  const int* const s = move_score + first;
+int scan_slots_wide(ThreadBoard& bd, int first, int count) {
+  const int* const s = bd.move_score + first;
   const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
   const __m128i n = _mm_set1_epi32(count);
   const __m128i floor = _mm_set1_epi32(PICK_FLOOR);
@@ -69,11 +70,11 @@ int scan_slots_wide(int first, int count) {
 // is above the floor. Each slot is sorted as one key, score * 256 + (255 - offset), so that a
 // larger key is exactly a higher score or, at equal scores, an earlier slot: one insertion
 // sort of distinct keys gives the stable order by score.
-int order_rest(int first, int last) {
+int order_rest(ThreadBoard& bd, int first, int last) {
   std::int64_t key[PLY_BLOCK];
   int n = 0;
   for (int i = first; i <= last; ++i) {
-    const int v = move_score[i];
+    const int v = bd.move_score[i];
     if (v <= PICK_FLOOR) continue;
     const std::int64_t k = static_cast<std::int64_t>(v) * 256 + (255 - (i - first));
     int j = n++;
@@ -84,46 +85,47 @@ int order_rest(int first, int last) {
     key[j] = k;
   }
   if (n == 0) return -1;
-  std::uint8_t* const order = pick_order[ply];
+  std::uint8_t* const order = bd.pick_order[bd.ply];
   for (int k = 0; k < n; ++k) order[k] = static_cast<std::uint8_t>(255 - (key[k] & 255));
-  pick_order_count[ply] = n;
-  pick_order_next[ply] = 1;
+  bd.pick_order_count[bd.ply] = n;
+  bd.pick_order_next[bd.ply] = 1;
   return first + order[0];
 }
 
 }  // namespace
 
 int pick_best(int last) {
-  const int first = ply * PLY_BLOCK;
+  ThreadBoard& bd = this_thread_board();
+  const int first = bd.ply * PLY_BLOCK;
   // Scores only go down between two picks of one list (the taken slot is marked), so after
   // a pick of score v the next slot still holding v is the next pick: no earlier slot can
   // hold v untaken (it would have been picked first) and none holds more. Once no slot after
   // it holds v, the rest of the list is put in picking order once and handed out from there.
-  const bool memo = ply >= 0 && ply < MAX_PLIES;
+  const bool memo = bd.ply >= 0 && bd.ply < MAX_PLIES;
   if (memo) {
-    const int prev = pick_slot[ply] - 1;
-    if (prev >= first && pick_last[ply] == last && move_score[prev] == PICK_TAKEN) {
+    const int prev = bd.pick_slot[bd.ply] - 1;
+    if (prev >= first && bd.pick_last[bd.ply] == last && bd.move_score[prev] == PICK_TAKEN) {
       int next = -1;
-      if (pick_order_count[ply] != 0) {
-        const int k = pick_order_next[ply];
-        if (k < pick_order_count[ply]) {
-          next = first + pick_order[ply][k];
-          pick_order_next[ply] = k + 1;
+      if (bd.pick_order_count[bd.ply] != 0) {
+        const int k = bd.pick_order_next[bd.ply];
+        if (k < bd.pick_order_count[bd.ply]) {
+          next = first + bd.pick_order[bd.ply][k];
+          bd.pick_order_next[bd.ply] = k + 1;
         }
       } else {
-        const int v = pick_score[ply];
+        const int v = bd.pick_score[bd.ply];
         for (int i = prev + 1; i <= last; ++i) {
-          if (move_score[i] == v) {
+          if (bd.move_score[i] == v) {
             next = i;
             break;
           }
         }
-        if (next < 0) next = order_rest(first, last);
+        if (next < 0) next = order_rest(bd, first, last);
       }
       if (next >= 0) {
-        move_score[last + 1] = PICK_SENTINEL;
-        move_score[next] = PICK_TAKEN;
-        pick_slot[ply] = next + 1;
+        bd.move_score[last + 1] = PICK_SENTINEL;
+        bd.move_score[next] = PICK_TAKEN;
+        bd.pick_slot[bd.ply] = next + 1;
         return next;
       }
     }
@@ -135,23 +137,23 @@ int pick_best(int last) {
   // The wide scan reads whole groups of four, which stay inside the block while the list
   // does. The sentinel is written after it, so that its loads do not wait on that store.
   const int count = last + 1 - first;
-  if (count >= 0 && count <= PLY_BLOCK) best = scan_slots_wide(first, count);
-  move_score[last + 1] = PICK_SENTINEL;
+  if (count >= 0 && count <= PLY_BLOCK) best = scan_slots_wide(bd, first, count);
+  bd.move_score[last + 1] = PICK_SENTINEL;
   // Only a pick of the wide scan above the floor is remembered: it saw every slot of the list
   // and no sentinel value among them.
   if (memo) {
-    pick_order_count[ply] = 0;
-    const bool real = best >= 0 && best <= last && move_score[best] > PICK_FLOOR;
-    pick_slot[ply] = real ? best + 1 : 0;
-    pick_last[ply] = last;
-    pick_score[ply] = real ? move_score[best] : 0;
+    bd.pick_order_count[bd.ply] = 0;
+    const bool real = best >= 0 && best <= last && bd.move_score[best] > PICK_FLOOR;
+    bd.pick_slot[bd.ply] = real ? best + 1 : 0;
+    bd.pick_last[bd.ply] = last;
+    bd.pick_score[bd.ply] = real ? bd.move_score[best] : 0;
   }
 #else
-  move_score[last + 1] = PICK_SENTINEL;
-  if (memo) pick_slot[ply] = 0;
+  bd.move_score[last + 1] = PICK_SENTINEL;
+  if (memo) bd.pick_slot[bd.ply] = 0;
 #endif
-  if (best < 0) best = scan_slots(first);
-  move_score[best] = PICK_TAKEN;
+  if (best < 0) best = scan_slots(bd, first);
+  bd.move_score[best] = PICK_TAKEN;
   return best;
 }
 

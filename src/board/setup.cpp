@@ -1,31 +1,32 @@
 #include "board/setup.h"
 
+#include "board/thread_board.h"
 #include "core/state.h"
 
 namespace tolvane {
 
 void setup_board() {
-  for (Piece& cell : board) cell = BORDER;
+  for (Piece& cell : bd.board) cell = BORDER;
   const Piece white_back[8] = {W_ROOK, W_KNIGHT, W_BISHOP, W_QUEEN,
                                W_KING, W_BISHOP, W_KNIGHT, W_ROOK};
   const Piece black_back[8] = {B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN,
                                B_KING, B_BISHOP, B_KNIGHT, B_ROOK};
   for (int f = 0; f < 8; ++f) {
-    board[21 + f] = white_back[f];
-    board[91 + f] = black_back[f];
+    bd.board[21 + f] = white_back[f];
+    bd.board[91 + f] = black_back[f];
   }
   // With the engine on the black pieces the board is the real one turned round,
   // so king and queen change places on both back ranks.
   if (engine_colour == 2) {
-    board[24] = W_KING;
-    board[25] = W_QUEEN;
-    board[94] = B_KING;
-    board[95] = B_QUEEN;
+    bd.board[24] = W_KING;
+    bd.board[25] = W_QUEEN;
+    bd.board[94] = B_KING;
+    bd.board[95] = B_QUEEN;
   }
   for (int f = 1; f <= 8; ++f) {
-    board[30 + f] = W_PAWN;
-    board[80 + f] = B_PAWN;
-    for (int rank_base = 40; rank_base <= 70; rank_base += 10) board[rank_base + f] = EMPTY;
+    bd.board[30 + f] = W_PAWN;
+    bd.board[80 + f] = B_PAWN;
+    for (int rank_base = 40; rank_base <= 70; rank_base += 10) bd.board[rank_base + f] = EMPTY;
   }
   for (int p = 0; p < PIECE_CODES; ++p) piece_value[p] = exchange_value[p] = 0;
   piece_value[W_ROOK] = piece_value[B_ROOK] = 685;
@@ -56,7 +57,7 @@ void init_attack_tables() {
   const int ray_steps[8] = {10, -10, -1, 1, 9, -9, -11, 11};
   for (Square s = 21; s <= 98; ++s) {
     for (int step : knight_steps) {
-      if (board[s + step] != BORDER) {
+      if (bd.board[s + step] != BORDER) {
         set_reach(W_KNIGHT, s, s + step);
         set_reach(B_KNIGHT, s, s + step);
       }
@@ -64,7 +65,7 @@ void init_attack_tables() {
     for (int i = 0; i < 8; ++i) {
       const int step = ray_steps[i];
       const bool orthogonal = i < 4;
-      for (Square t = s + step; t >= 21 && t <= 98 && board[t] != BORDER; t += step) {
+      for (Square t = s + step; t >= 21 && t <= 98 && bd.board[t] != BORDER; t += step) {
         if (orthogonal) {
           set_reach(W_ROOK, s, t);
           set_reach(B_ROOK, s, t);

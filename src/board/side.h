@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/thread_board.h"
 
 namespace tolvane {
 
@@ -26,12 +27,12 @@ struct SideTraits<White> {
   static constexpr Piece enemy_king = B_KING;
   static constexpr int forward = 10;  // one rank toward the opponent
   static constexpr int side_code = 1;  // side-to-move code of the tables
-  static Square* pieces() { return white_pieces; }
-  static Square*& pieces_end() { return white_pieces_end; }
-  static Square& king_sq() { return white_king_sq; }
-  static Square& enemy_king_sq() { return black_king_sq; }
-  static int& top() { return move_top; }
-  static int& takes_king() { return white_takes_king; }
+  static Square* pieces(ThreadBoard& bd) { return bd.white_pieces; }
+  static Square*& pieces_end(ThreadBoard& bd) { return bd.white_pieces_end; }
+  static Square& king_sq(ThreadBoard& bd) { return bd.white_king_sq; }
+  static Square& enemy_king_sq(ThreadBoard& bd) { return bd.black_king_sq; }
+  static int& top(ThreadBoard& bd) { return bd.move_top; }
+  static int& takes_king(ThreadBoard& bd) { return bd.white_takes_king; }
 };
 
 template <>
@@ -44,12 +45,12 @@ struct SideTraits<Black> {
   static constexpr Piece enemy_king = W_KING;
   static constexpr int forward = -10;
   static constexpr int side_code = 2;
-  static Square* pieces() { return black_pieces; }
-  static Square*& pieces_end() { return black_pieces_end; }
-  static Square& king_sq() { return black_king_sq; }
-  static Square& enemy_king_sq() { return white_king_sq; }
-  static int& top() { return black_move_top; }
-  static int& takes_king() { return black_takes_king; }
+  static Square* pieces(ThreadBoard& bd) { return bd.black_pieces; }
+  static Square*& pieces_end(ThreadBoard& bd) { return bd.black_pieces_end; }
+  static Square& king_sq(ThreadBoard& bd) { return bd.black_king_sq; }
+  static Square& enemy_king_sq(ThreadBoard& bd) { return bd.white_king_sq; }
+  static int& top(ThreadBoard& bd) { return bd.black_move_top; }
+  static int& takes_king(ThreadBoard& bd) { return bd.black_takes_king; }
 };
 
 }  // namespace tolvane

@@ -10,6 +10,7 @@
 #endif
 
 #include "board/board.h"
+#include "board/thread_board.h"
 
 namespace tolvane {
 
@@ -34,14 +35,14 @@ constexpr struct BitSquare {
 
 // The square_bit of every playing square whose cell is not EMPTY: the squares that end a
 // slider's walk of empty squares, besides the border.
-inline std::uint64_t occupied_squares() {
+inline std::uint64_t occupied_squares(ThreadBoard& bd) {
   std::uint64_t occupied = 0;
 #if defined(__SSE2__)
   // Two ranks at a time: their sixteen cells compared with EMPTY, narrowed to one byte each.
   const __m128i empty = _mm_setzero_si128();
   // Eight 16-bit lanes, all ones where the cell is EMPTY.
   const auto rank_lanes = [&](int r) {
-    const int* const row = board + 21 + 10 * r;  // files a..h of the rank
+    const int* const row = bd.board + 21 + 10 * r;  // files a..h of the rank
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
     return _mm_packs_epi32(_mm_cmpeq_epi32(low, empty), _mm_cmpeq_epi32(high, empty));
@@ -54,7 +55,7 @@ inline std::uint64_t occupied_squares() {
   }
 #else
   for (int s = 21; s <= 98; ++s)
-    if (board[s] != EMPTY) occupied |= square_bit.v[s];
+    if (bd.board[s] != EMPTY) occupied |= square_bit.v[s];
 #endif
   return occupied;
 }

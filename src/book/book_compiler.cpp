@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "book/book_word.h"
 #include "book/line_reader.h"
 #include "core/state.h"
@@ -33,7 +34,7 @@ bool can_play_word(const char* word, bool engine) {
   }
   if (!is_playing_square(from) || !is_playing_square(to)) return false;
   const Piece own = engine ? WHITE_BIT : BLACK_BIT;
-  return (board[from] & own) != 0 && (board[to] & own) == 0;
+  return (bd.board[from] & own) != 0 && (bd.board[to] & own) == 0;
 }
 
 // Reads a word, then plays it as the engine's move or as the opponent's. The piece lists and
@@ -47,7 +48,7 @@ void play_word(const char* word, bool engine) {
 
 std::int32_t position_key() {
   compute_hash_keys();
-  return static_cast<std::int32_t>(hash_key.lo);
+  return static_cast<std::int32_t>(bd.hash_key.lo);
 }
 
 }  // namespace
@@ -68,14 +69,14 @@ void compile_book_line(const char* line, std::FILE* out) {
   // Each word must also be playable where it stands (checked before it is played); a line
   // whose second word is not, after its first, leaves the board as it was.
   Piece saved[BOARD_CELLS];
-  std::memcpy(saved, board, sizeof saved);
+  std::memcpy(saved, bd.board, sizeof saved);
   const int saved_rights = castle_rights;
   const bool engine_first = engine_colour == 1;
   if (!can_play_word(line, engine_first)) return;
   const std::int32_t key_before = engine_first ? position_key() : 0;
   play_word(line, engine_first);
   if (!can_play_word(second, !engine_first)) {
-    std::memcpy(board, saved, sizeof saved);
+    std::memcpy(bd.board, saved, sizeof saved);
     castle_rights = saved_rights;
     return;
   }

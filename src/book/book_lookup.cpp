@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "board/thread_board.h"
 #include "book/book_word.h"
 #include "book/line_reader.h"
 #include "core/state.h"
@@ -42,7 +43,7 @@ int book_move() {
   compute_hash_keys();
   char line[FILE_LINE_CHARS + 1];
   while (read_file_line(f, line, sizeof line)) {
-    if (static_cast<std::uint32_t>(parse_number(line)) != hash_key.lo) {
+    if (static_cast<std::uint32_t>(parse_number(line)) != bd.hash_key.lo) {
       read_file_line(f, line, sizeof line);
       read_file_line(f, line, sizeof line);
       continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/move_order.h"
+#include "board/thread_board.h"
 #include "book/line_reader.h"
 #include "core/state.h"
 
@@ -32,14 +33,14 @@ LearnRecords incoming;  // records of the file being read
 bool learning_window_open() { return move_count - last_book_move < LEARN_WINDOW; }
 
 void record_root_learning(int score) {
-  if (search_thread != 0 || search_stop != 0 || horizon <= 3) return;
-  const int s = learn_slot(hash_key.lo);
-  learn_key[s] = learn_key_of(hash_key.lo);
-  learn_depth[s] = score < -10000 ? LEARN_MATED_DEPTH : horizon - 1;
+  if (search_thread != 0 || search_stop != 0 || bd.horizon <= 3) return;
+  const int s = learn_slot(bd.hash_key.lo);
+  learn_key[s] = learn_key_of(bd.hash_key.lo);
+  learn_depth[s] = score < -10000 ? LEARN_MATED_DEPTH : bd.horizon - 1;
   learn_score[s] = score;
-  if (killer_from[1] != 0) {
-    learn_from[s] = killer_from[1];
-    learn_to[s] = killer_to[1];
+  if (bd.killer_from[1] != 0) {
+    learn_from[s] = bd.killer_from[1];
+    learn_to[s] = bd.killer_to[1];
   }
 }
 

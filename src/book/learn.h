@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "board/thread_board.h"
 #include "core/mate_score.h"
 #include "core/state.h"
 #include "hash/keys.h"
@@ -50,9 +51,9 @@ void record_root_learning(int score);
 // ply 1); read at a deeper ply it is counted from the search's root as the search counts it.
 inline bool probe_learning(int d, int* score) {
   if (search_thread != 0) return false;
-  const int s = learn_slot(hash_key.lo);
-  if (learn_key[s] == learn_key_of(hash_key.lo) && learn_depth[s] >= d) {
-    *score = mate_from_root(mate_from_node(learn_score[s], 1), ply);
+  const int s = learn_slot(bd.hash_key.lo);
+  if (learn_key[s] == learn_key_of(bd.hash_key.lo) && learn_depth[s] >= d) {
+    *score = mate_from_root(mate_from_node(learn_score[s], 1), bd.ply);
     return true;
   }
   return false;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "chess/legal_movegen.h"
 #include "core/state.h"
 #include "engine_game/position_history.h"
@@ -23,9 +24,9 @@ constexpr tolvane::Piece OPPONENT_CODE[7] = {EMPTY,  B_PAWN,  B_KNIGHT, B_BISHOP
 
 // Places a real position on the internal board (border cells and the empty squares too).
 void place_board(const Position& pos, Color engine) {
-  for (int cell = 0; cell < BOARD_CELLS; ++cell) board[cell] = BORDER;
+  for (int cell = 0; cell < BOARD_CELLS; ++cell) bd.board[cell] = BORDER;
   for (Square s = 0; s < 64; ++s)
-    board[internal_square(s, engine)] = internal_piece(pos.board[s], engine);
+    bd.board[internal_square(s, engine)] = internal_piece(pos.board[s], engine);
 }
 
 int engine_rights(const Position& pos, Color engine) {
@@ -89,7 +90,7 @@ int root_en_passant(const Position& pos, Color engine) {
   const bool engine_moves = pos.side == engine;
   const int passed = engine_moves ? ep - 10 : ep + 10;
   const tolvane::Piece taker = engine_moves ? W_PAWN : B_PAWN;
-  return board[passed - 1] == taker || board[passed + 1] == taker ? ep : 0;
+  return bd.board[passed - 1] == taker || bd.board[passed + 1] == taker ? ep : 0;
 }
 
 void set_engine_state(const Position& pos, Color engine) {
@@ -101,8 +102,8 @@ void set_engine_state(const Position& pos, Color engine) {
   // The root's rules of chess, at ply 1 for a search of the engine's move and at ply 2 for
   // one of the opponent's (the node of the opponent's reply at the root is at ply 2).
   set_rights_kept();
-  castling_at[1] = castling_at[2] = both_rights(pos, engine);
-  en_passant_at[1] = en_passant_at[2] = root_en_passant(pos, engine);
+  bd.castling_at[1] = bd.castling_at[2] = both_rights(pos, engine);
+  bd.en_passant_at[1] = bd.en_passant_at[2] = root_en_passant(pos, engine);
 }
 
 }  // namespace
@@ -163,9 +164,9 @@ void load_engine_view(const Game& game, Color engine) {
   for (int i = game.reversible_start(); i <= last; ++i) {
     place_board(positions[i], engine);
     compute_hash_keys();
-    HashKey rules = hash_key;
+    HashKey rules = bd.hash_key;
     rules ^= rules_key(both_rights(positions[i], engine), root_en_passant(positions[i], engine));
-    add_game_position(hash_key, rules, positions[i].side == engine ? 1 : 2,
+    add_game_position(bd.hash_key, rules, positions[i].side == engine ? 1 : 2,
                       i == game.reversible_start());
   }
   set_engine_state(positions[last], engine);

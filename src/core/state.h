@@ -55,13 +55,9 @@ inline int thread_count = 1;
 // input and chooses the move), 1 and up for the helpers that search beside it.
 inline thread_local int search_thread = 0;
 
-// --- The search in progress: written by the search (and the book, which also chooses moves),
-// read by the board's make_move and exchange, the tables and the learning record. The
-// horizon and the node count belong to each search thread; the chosen move to the game's.
-inline thread_local int horizon;  // ply at which the full-width search stops
-// Nodes entered in the current search by this thread (64 bits: a long ponder search passes
-// 2^31).
-inline thread_local long long nodes;
+// --- The search in progress: written by the search (and the book, which also chooses moves).
+// The horizon and the node count belong to each search thread, in its board block
+// (board/thread_board.h); the chosen move to the game's.
 inline int best_from;  // the chosen move's from-square (0 = no legal move)
 inline int best_to;    // the chosen move's to-square
 

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
+#include "board/engine_attacks.h"
 #include "board/make_move.h"
+#include "board/thread_board.h"
 #include "book/learn.h"
 #include "core/state.h"
 #include "driver/history.h"
@@ -15,8 +16,8 @@
 #include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "platform/console_input.h"
-#include "protocol/console/game_record.h"
 #include "protocol/console/console_line.h"
+#include "protocol/console/game_record.h"
 #include "protocol/console/ponder_input.h"
 #include "protocol/console/time_budget.h"
 #include "search/alphabeta.h"
@@ -53,10 +54,10 @@ void update_castle_rights(Piece p, Square from) {
 
 // The short search for Black's best reply; its line starts in row 2.
 void search_reply() {
-  null_done[ply] = 1;  // no null move at the search's first node
+  tree.null_done[bd.ply] = 1;  // no null move at the search's first node
   search_stop = 0;
   search_black(32000, -32000, 0);
-  null_done[ply] = 0;
+  tree.null_done[bd.ply] = 0;
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void play_engine_move() {
   set_time_budget();
   // 5. The move on the real board.
   const bool irreversible = best_from != 0 && best_from <= 128 &&
-                            (board[best_to] != EMPTY || board[best_from] == W_PAWN);
+                            (bd.board[best_to] != EMPTY || bd.board[best_from] == W_PAWN);
   bool promoted = false;
   if (best_from > 128) {
     make_castle(best_from);
@@ -74,21 +75,21 @@ void play_engine_move() {
   } else {
     Piece p = EMPTY;
     if (best_from != 0) {
-      p = board[best_from];
+      p = bd.board[best_from];
       update_castle_rights(p, best_from);
     }
     std::printf("CASTLE is %d\n", castle_rights);
     if (best_from != 0) {
-      board[best_to] = p;
-      board[best_from] = EMPTY;
+      bd.board[best_to] = p;
+      bd.board[best_from] = EMPTY;
       if (p == W_PAWN && best_to >= 91 && best_to <= 98) {
-        board[best_to] = W_QUEEN;
+        bd.board[best_to] = W_QUEEN;
         promoted = true;
       }
     }
   }
   // 6. No legal move: mated or stalemated.
-  if (best_from == 0) end_game(in_check[1] ? "resign\n" : "1/2-1/2 {Stalemate}\n");
+  if (best_from == 0) end_game(tree.in_check[1] ? "resign\n" : "1/2-1/2 {Stalemate}\n");
   // 7. The move.
   std::printf(promoted ? "%d. ... %sq\n" : "%d. ... %s\n", move_number,
               move_text(best_from, best_to));
@@ -106,7 +107,7 @@ void play_engine_move() {
   age_history();
   push_position();
   compute_hash_keys();
-  add_game_position(hash_key, hash_key, 2, irreversible);
+  add_game_position(bd.hash_key, bd.hash_key, 2, irreversible);
   list_user_moves();
 }
 
@@ -115,39 +116,39 @@ void predict_reply() {
   promotion_piece = B_QUEEN;
   ponder_from = ponder_to = 0;
   // 2. The reply in the last search's line, if its piece still has that move.
-  const int line_from = pv_from[1][1];
-  const int line_to = pv_to[1][1];
+  const int line_from = tree.pv_from[1][1];
+  const int line_to = tree.pv_to[1][1];
   if (line_from != 0 && black_move_check(line_from, line_to)) {
     ponder_from = line_from;
     ponder_to = line_to;
   } else {
     // 3-4. A short search of Black's reply, once more with a cleared table if it finds none.
-    const int saved_horizon = horizon;
+    const int saved_horizon = bd.horizon;
     pondering = 0;
-    horizon = 5;
+    bd.horizon = 5;
     search_reply();
     save_learning();
     age_history();
-    ponder_from = pv_from[2][0];
-    ponder_to = pv_to[2][0];
+    ponder_from = tree.pv_from[2][0];
+    ponder_to = tree.pv_to[2][0];
     if (ponder_from == 0) {
       tt_clear();
       search_reply();
-      ponder_from = pv_from[2][0];
-      ponder_to = pv_to[2][0];
+      ponder_from = tree.pv_from[2][0];
+      ponder_to = tree.pv_to[2][0];
     }
     pondering = 1;
-    horizon = saved_horizon;
+    bd.horizon = saved_horizon;
   }
   // 5. Play it, the Black king square along.
   if (ponder_from != 0) {
-    ponder_saved_from = board[ponder_from];
-    ponder_saved_to = board[ponder_to];
-    if (ponder_saved_from == B_KING) black_king_sq = ponder_to;
+    ponder_saved_from = bd.board[ponder_from];
+    ponder_saved_to = bd.board[ponder_to];
+    if (ponder_saved_from == B_KING) bd.black_king_sq = ponder_to;
     apply_user_move(ponder_from, ponder_to);
   }
   // 6. Out of book, a prediction that leaves Black's king safe stays on the board.
-  if (book_tries == 0 && !white_attacks(black_king_sq)) {
+  if (book_tries == 0 && !white_attacks(bd.black_king_sq)) {
     std::printf("Assumed %s\n", move_text(ponder_from, ponder_to));
     std::printf("\nPlease enter your move (or just enter to play %s)\n",
                 move_text(ponder_from, ponder_to));
@@ -161,9 +162,9 @@ void predict_reply() {
 
 void take_back_prediction() {
   if (ponder_from == 0) return;
-  board[ponder_from] = ponder_saved_from;
-  board[ponder_to] = ponder_saved_to;
-  if (ponder_saved_from == B_KING) black_king_sq = ponder_from;
+  bd.board[ponder_from] = ponder_saved_from;
+  bd.board[ponder_to] = ponder_saved_to;
+  if (ponder_saved_from == B_KING) bd.black_king_sq = ponder_from;
 }
 
 void opponent_turn() {
@@ -196,7 +197,7 @@ void opponent_turn() {
   save_learning();
   age_history();
   compute_hash_keys();
-  add_game_position(hash_key, hash_key, 1, irreversible);
+  add_game_position(bd.hash_key, bd.hash_key, 1, irreversible);
 }
 
 void game_loop() {
@@ -227,7 +228,7 @@ void game_loop() {
     if (pondering != 1) {
       // The predicted reply was played: its position (the search's root) joins the game's.
       compute_hash_keys();
-      add_game_position(hash_key, hash_key, 1,
+      add_game_position(bd.hash_key, bd.hash_key, 1,
                         ponder_saved_to != EMPTY || ponder_saved_from == B_PAWN);
       ponder_hit = true;
       continue;

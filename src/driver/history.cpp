@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "engine_game/position_history.h"
 #include "engine_game/user_moves.h"
@@ -18,7 +19,7 @@ void undo_move() {
     return;
   }
   for (Square s = 21; s <= 98; ++s)
-    if (board[s] != BORDER) board[s] = EMPTY;
+    if (bd.board[s] != BORDER) bd.board[s] = EMPTY;
   // Distances (one or two digits) move the square index on; letters place a piece there.
   const char* text = position_history[history_count] + 1;
   int square = 0;
@@ -29,7 +30,7 @@ void undo_move() {
       if (text[1] >= '0' && text[1] <= '9') distance = distance * 10 + (*++text - '0');
       square += distance;
     } else if (square >= 21 && square <= 98) {
-      board[square] = c - 64;
+      bd.board[square] = c - 64;
     }
   }
   move_count -= 1;

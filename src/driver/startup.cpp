@@ -123,7 +123,7 @@ bool answer_dash_argument(int argc, char** argv) {
 
 int program_main(int argc, char** argv) {
   // 1. No null move is in progress at any ply.
-  for (int& flag : null_done) flag = 0;
+  for (int& flag : tree.null_done) flag = 0;
   // 2. A first argument beginning with a dash ends the process at once (answered when it is
   // --help, -h or --version, named on the error stream otherwise).
   if (answer_dash_argument(argc, argv)) return 0;

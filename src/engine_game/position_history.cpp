@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 
 namespace tolvane {
@@ -102,11 +103,12 @@ Material classify(int queens, int rooks, int bishops, int knights, int pawns) {
 }  // namespace
 
 int material_verdict() {
-  if (ply >= horizon - 4) return 0;
+  ThreadBoard& bd = this_thread_board();
+  if (bd.ply >= bd.horizon - 4) return 0;
   int wq = 0, wr = 0, wb = 0, wn = 0, wp = 0;
   int bq = 0, br = 0, bb = 0, bn = 0, bp = 0;
   for (Square s = 21; s <= 98; ++s) {
-    switch (board[s]) {
+    switch (bd.board[s]) {
       case W_QUEEN:
         ++wq;
         break;

@@ -1,7 +1,8 @@
 #include "engine_game/user_moves.h"
 
-#include "board/make_move.h"
 #include "board/engine_movegen.h"
+#include "board/make_move.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "engine_game/opponent_move_text.h"
 
@@ -11,10 +12,10 @@ void list_user_moves() {
   rebuild_piece_lists();
   gen_black_moves();
   user_moves_last = -1;
-  for (int slot = ply * PLY_BLOCK; slot <= black_move_top; ++slot) {
+  for (int slot = bd.ply * PLY_BLOCK; slot <= bd.black_move_top; ++slot) {
     ++user_moves_last;
-    user_moves_from[user_moves_last] = move_from[slot];
-    user_moves_to[user_moves_last] = move_to[slot];
+    user_moves_from[user_moves_last] = bd.move_from[slot];
+    user_moves_to[user_moves_last] = bd.move_to[slot];
   }
   // The opponent's castlings, from the board alone: it keeps no rights, and attacked squares
   // do not matter.
@@ -30,17 +31,17 @@ void list_user_moves() {
 int opponent_castle_open(int code) {
   switch (code) {
     case 1:
-      return board[95] == B_KING && board[98] == B_ROOK && board[96] == EMPTY &&
-             board[97] == EMPTY;
+      return bd.board[95] == B_KING && bd.board[98] == B_ROOK && bd.board[96] == EMPTY &&
+             bd.board[97] == EMPTY;
     case 2:
-      return board[95] == B_KING && board[91] == B_ROOK && board[92] == EMPTY &&
-             board[93] == EMPTY && board[94] == EMPTY;
+      return bd.board[95] == B_KING && bd.board[91] == B_ROOK && bd.board[92] == EMPTY &&
+             bd.board[93] == EMPTY && bd.board[94] == EMPTY;
     case 3:
-      return board[94] == B_KING && board[91] == B_ROOK && board[92] == EMPTY &&
-             board[93] == EMPTY;
+      return bd.board[94] == B_KING && bd.board[91] == B_ROOK && bd.board[92] == EMPTY &&
+             bd.board[93] == EMPTY;
     case 4:
-      return board[94] == B_KING && board[98] == B_ROOK && board[95] == EMPTY &&
-             board[96] == EMPTY && board[97] == EMPTY;
+      return bd.board[94] == B_KING && bd.board[98] == B_ROOK && bd.board[95] == EMPTY &&
+             bd.board[96] == EMPTY && bd.board[97] == EMPTY;
     default:
       return 0;
   }
@@ -80,10 +81,10 @@ void apply_user_move(int from, int to) {
   if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return;
   if (from >= 1 && from <= 4) {
     const OpponentCastle& c = OPPONENT_CASTLES[from];
-    board[c.king] = B_KING;
-    board[c.rook] = B_ROOK;
-    board[c.emptied_a] = EMPTY;
-    board[c.emptied_b] = EMPTY;
+    bd.board[c.king] = B_KING;
+    bd.board[c.rook] = B_ROOK;
+    bd.board[c.emptied_a] = EMPTY;
+    bd.board[c.emptied_b] = EMPTY;
     return;
   }
   if (from > 128) {
@@ -91,15 +92,15 @@ void apply_user_move(int from, int to) {
     castle_rights = 0;
     return;
   }
-  if (board[from] == B_PAWN && to <= 28) board[from] = promotion_piece;
-  if (board[from] == W_PAWN && to > 90) board[from] = W_QUEEN;
-  board[to] = board[from];
-  board[from] = EMPTY;
+  if (bd.board[from] == B_PAWN && to <= 28) bd.board[from] = promotion_piece;
+  if (bd.board[from] == W_PAWN && to > 90) bd.board[from] = W_QUEEN;
+  bd.board[to] = bd.board[from];
+  bd.board[from] = EMPTY;
 }
 
 bool opponent_move_irreversible(int from, int to) {
   if (from <= 4 || from > 128 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return false;
-  return board[to] != EMPTY || board[from] == B_PAWN;
+  return bd.board[to] != EMPTY || bd.board[from] == B_PAWN;
 }
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include "board/shared_tables.h"
 #include "board/side.h"
 #include "board/square_set.h"
+#include "board/thread_board.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "platform/memory.h"
@@ -36,7 +37,7 @@ struct EvalSide<White> {
   static bool on_back_rank(Square s) { return s < 29; }
   // a7 or h7 with an enemy pawn on b6 or g6 shutting the bishop in.
   static bool bishop_trapped(Square s) {
-    return (s == 81 && board[72] == B_PAWN) || (s == 88 && board[77] == B_PAWN);
+    return (s == 81 && bd.board[72] == B_PAWN) || (s == 88 && bd.board[77] == B_PAWN);
   }
   // The king's shelter squares: a1, b1, a2, b2, g1, h1, g2, h2.
   static bool sheltered(Square k) {
@@ -52,7 +53,7 @@ struct EvalSide<Black> {
   static constexpr const SquareTable& outpost = outpost_black;
   static bool on_back_rank(Square s) { return s > 90; }
   static bool bishop_trapped(Square s) {
-    return (s == 31 && board[42] == W_PAWN) || (s == 38 && board[47] == W_PAWN);
+    return (s == 31 && bd.board[42] == W_PAWN) || (s == 38 && bd.board[47] == W_PAWN);
   }
   // Six squares only: b8, a7, b7, g7, h7, g8. A Black king in a corner counts as unsheltered.
   static bool sheltered(Square k) {
@@ -71,20 +72,21 @@ struct PieceCounts {
 // started at the block of ply (raised by evaluate, so the moves of the ply being searched stay
 // untouched): gen_from and the counter are left as that count leaves them.
 template <Side S>
-inline int line_moves(Square s, const int (&steps)[4]) {
-  const int n = line_move_count<S>(s, steps);
-  gen_from = s;
-  SideTraits<S>::top() = ply * PLY_BLOCK + n;
+inline int line_moves(ThreadBoard& bd, Square s, const int (&steps)[4]) {
+  const int n = line_move_count<S>(bd, s, steps);
+  bd.gen_from = s;
+  SideTraits<S>::top(bd) = bd.ply * PLY_BLOCK + n;
   return n;
 }
 
 // No enemy pawn on the two files beside s on the next three ranks ahead.
 template <Side S>
-inline bool outpost_safe(Square s) {
+inline bool outpost_safe(ThreadBoard& bd, Square s) {
   constexpr int fwd = SideTraits<S>::forward;
   constexpr Piece enemy_pawn = SideTraits<SideTraits<S>::other>::pawn;
   for (int k = 1; k <= 3; ++k)
-    if (board[s + k * fwd - 1] == enemy_pawn || board[s + k * fwd + 1] == enemy_pawn) return false;
+    if (bd.board[s + k * fwd - 1] == enemy_pawn || bd.board[s + k * fwd + 1] == enemy_pawn)
+      return false;
   return true;
 }
 
@@ -92,7 +94,7 @@ inline bool outpost_safe(Square s) {
 template <Side S>
 inline int outpost_bonus(Square s, int per_step) {
   const int w = EvalSide<S>::outpost[s];
-  return (w != 0 && outpost_safe<S>(s)) ? per_step * w : 0;
+  return (w != 0 && outpost_safe<S>(bd, s)) ? per_step * w : 0;
 }
 
 // near_line_gap.v[a * 99 + b]: the smaller of rank_distance and file_distance of squares a, b
@@ -111,23 +113,24 @@ constexpr struct NearLineGap {
 
 // Rook or queen on s, from the side's point of view (positive is good for the side).
 template <Side S>
-inline int score_heavy(Square s, bool rook, Square enemy_king, PieceCounts& counts) {
+inline int score_heavy(ThreadBoard& bd, Square s, bool rook, Square enemy_king,
+                       PieceCounts& counts) {
   using Tr = SideTraits<S>;
   using Ev = EvalSide<S>;
   int v = 0;
-  if (rook) v += rook_mobility[line_moves<S>(s, ROOK_LINES)];
+  if (rook) v += rook_mobility[line_moves<S>(bd, s, ROOK_LINES)];
   v -= 16 * near_line_gap.v[enemy_king * DISTANCE_STRIDE + s];
   // Rook above: both sides look towards rank 8 for a rook of their own.
   for (Square t = s + 10; t < 99; t += 10) {
-    if (board[t] == EMPTY) continue;
-    if (board[t] == Tr::rook) v += 120;
+    if (bd.board[t] == EMPTY) continue;
+    if (bd.board[t] == Tr::rook) v += 120;
     break;
   }
   // Open file ahead of the piece; a piece on its last two ranks looks at nothing.
   int open = 2;  // 2 open, 1 half-open (first pawn the enemy's), 0 closed
   for (Square t = s + Tr::forward; S == White ? t < Ev::open_file_end : t > Ev::open_file_end;
        t += Tr::forward) {
-    const Piece p = board[t];
+    const Piece p = bd.board[t];
     if (p == Tr::pawn) {
       open = 0;
       break;
@@ -149,9 +152,9 @@ inline int score_heavy(Square s, bool rook, Square enemy_king, PieceCounts& coun
 
 // True when a pawn of side S stands on from, from + step, ... short of the rank it promotes on.
 template <Side S>
-inline bool pawn_on_line(Square from, int step) {
+inline bool pawn_on_line(ThreadBoard& bd, Square from, int step) {
   for (Square t = from; S == White ? t < 89 : t > 30; t += step)
-    if (board[t] == SideTraits<S>::pawn) return true;
+    if (bd.board[t] == SideTraits<S>::pawn) return true;
   return false;
 }
 
@@ -312,7 +315,7 @@ inline void add_zone_attacks(const KingZone& z, Piece p, Square a, int& n, int& 
     return;
   }
   for (int i = 0; bits != 0; ++i, bits >>= 1)
-    if ((bits & 1) && line_open(a, z.sq[i])) {
+    if ((bits & 1) && line_open(bd, a, z.sq[i])) {
       if (i < 5)
         ++n;
       else
@@ -325,19 +328,19 @@ inline void add_zone_attacks(const KingZone& z, Piece p, Square a, int& n, int& 
 // the sums of the attacker counts of those squares. One walk over the enemy list; a square
 // listed twice is looked at once.
 template <Side S>
-inline void king_ring_attacks(Square k, int& near, int& far) {
+inline void king_ring_attacks(ThreadBoard& bd, Square k, int& near, int& far) {
   constexpr Side A = SideTraits<S>::other;
   using En = SideTraits<A>;
   const KingZone z = king_zone<S>(k);
   int n = 0, f = 0;
   std::uint64_t done = 0;  // squares looked at in this walk (square_bit)
-  Square* const end = En::pieces_end();
-  for (Square* e = En::pieces(); e != end; ++e) {
+  Square* const end = En::pieces_end(bd);
+  for (Square* e = En::pieces(bd); e != end; ++e) {
     const Square a = *e;
     const std::uint64_t bit = square_bit.v[a];
     if (done & bit) continue;
     done |= bit;
-    const Piece p = board[a];
+    const Piece p = bd.board[a];
     if (p & En::own_bit) add_zone_attacks<A>(z, p, a, n, f);
   }
   near = n;
@@ -348,21 +351,21 @@ inline void king_ring_attacks(Square k, int& near, int& far) {
 // score in tenths from its own point of view. The same walk counts the attacks of all of S's
 // pieces on the enemy king's zone into near and far, as king_ring_attacks does.
 template <Side S>
-int score_pieces(PieceCounts& counts, int& near, int& far) {
+int score_pieces(ThreadBoard& bd, PieceCounts& counts, int& near, int& far) {
   using Tr = SideTraits<S>;
   using Ev = EvalSide<S>;
-  const Square enemy_king = Tr::enemy_king_sq();
+  const Square enemy_king = Tr::enemy_king_sq(bd);
   const KingZone z = king_zone<Tr::other>(enemy_king);
   const std::uint64_t pawn_origins = pawn_zone_origins.v[S == White ? 1 : 0][enemy_king];
-  Square* const end = Tr::pieces_end();
+  Square* const end = Tr::pieces_end(bd);
   int v = 0, n = 0, f = 0;
   std::uint64_t done = 0;  // squares looked at in this walk (square_bit)
-  for (Square* e = Tr::pieces(); e != end; ++e) {
+  for (Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square s = *e;
     const std::uint64_t bit = square_bit.v[s];
     if (done & bit) continue;
     done |= bit;
-    const Piece p = board[s];
+    const Piece p = bd.board[s];
     if (!(p & Tr::own_bit)) continue;
     // A pawn adds to the zone counts only from the squares of pawn_zone_origins; pawns and
     // the king are scored elsewhere.
@@ -374,16 +377,16 @@ int score_pieces(PieceCounts& counts, int& near, int& far) {
     if (p == Tr::king) continue;
     if (p == Tr::queen) {
       counts.queen = true;
-      v += score_heavy<S>(s, false, enemy_king, counts);
+      v += score_heavy<S>(bd, s, false, enemy_king, counts);
     } else if (p == Tr::rook) {
-      v += score_heavy<S>(s, true, enemy_king, counts);
+      v += score_heavy<S>(bd, s, true, enemy_king, counts);
     } else if (p == Tr::knight) {
       v += Ev::knight_square[s];
       v += outpost_bonus<S>(s, 150);
       v += proximity_bonus[enemy_king * DISTANCE_STRIDE + s];
     } else if (p == Tr::bishop) {
       ++counts.bishops;
-      v += bishop_mobility[line_moves<S>(s, BISHOP_LINES)];
+      v += bishop_mobility[line_moves<S>(bd, s, BISHOP_LINES)];
       if (Ev::bishop_trapped(s)) v -= 1200;
       v += outpost_bonus<S>(s, 100);
       if (Ev::on_back_rank(s)) v -= 110;
@@ -397,19 +400,20 @@ int score_pieces(PieceCounts& counts, int& near, int& far) {
 // King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
 // near and far are the enemy's attack counts on the king's zone (king_ring_attacks).
 template <Side S>
-int king_safety(Square k, int near, int far) {
+int king_safety(ThreadBoard& bd, Square k, int near, int far) {
   using Tr = SideTraits<S>;
   constexpr int fwd = Tr::forward;
   int penalty = EvalSide<S>::sheltered(k) ? 0 : -31;
   const Square ring[5] = {k - 1, k + 1, k + fwd - 1, k + fwd, k + fwd + 1};
   int neighbours = 0;
   for (Square t : ring)
-    if (board[t] & Tr::own_bit) ++neighbours;
+    if (bd.board[t] & Tr::own_bit) ++neighbours;
   if (neighbours == 1) penalty -= 16;
   if (neighbours == 0) penalty -= 31;
-  if (!pawn_on_line<S>(k + fwd, fwd)) {
+  if (!pawn_on_line<S>(bd, k + fwd, fwd)) {
     penalty -= 41;
-    if (!pawn_on_line<S>(k + fwd - 1, fwd) && !pawn_on_line<S>(k + fwd + 1, fwd)) penalty -= 36;
+    if (!pawn_on_line<S>(bd, k + fwd - 1, fwd) && !pawn_on_line<S>(bd, k + fwd + 1, fwd))
+      penalty -= 36;
   }
   penalty -= 12 * (near * near + far);
   return 5 * penalty;
@@ -427,14 +431,15 @@ inline int bishop_pair(const PieceCounts& c) { return c.bishops == 2 ? (c.queen 
 
 }  // namespace
 
-void white_king_ring_attacks(int& near, int& far) {
-  king_ring_attacks<White>(white_king_sq, near, far);
+void white_king_ring_attacks(ThreadBoard& bd, int& near, int& far) {
+  king_ring_attacks<White>(bd, bd.white_king_sq, near, far);
 }
-void black_king_ring_attacks(int& near, int& far) {
-  king_ring_attacks<Black>(black_king_sq, near, far);
+void black_king_ring_attacks(ThreadBoard& bd, int& near, int& far) {
+  king_ring_attacks<Black>(bd, bd.black_king_sq, near, far);
 }
 
 int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uint32_t pawn_hi) {
+  ThreadBoard& bd = this_thread_board();
   // 1. The cache answers a position met before.
   const bool keyed = lo != 0 || hi != 0;
   const std::uint32_t index = lo & TABLE_MASK;
@@ -443,34 +448,34 @@ int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uin
   if (keyed && cache_key[index].lo == lo && cache_key[index].hi == hi) return cache_score[index];
 
   // 2. The mobility counts use the next ply's block of the move stack.
-  ++ply;
-  white_takes_king = 0;
-  black_takes_king = 0;
+  ++bd.ply;
+  bd.white_takes_king = 0;
+  bd.black_takes_king = 0;
   PieceCounts white_counts, black_counts;
   int total = 0;
 
   // 3-6. The pieces of both sides.
   // White's walk counts its attacks on the Black king's zone, Black's those on the White one.
   int black_zone_near, black_zone_far, white_zone_near, white_zone_far;
-  total += score_pieces<White>(white_counts, black_zone_near, black_zone_far);
-  total -= score_pieces<Black>(black_counts, white_zone_near, white_zone_far);
+  total += score_pieces<White>(bd, white_counts, black_zone_near, black_zone_far);
+  total -= score_pieces<Black>(bd, black_counts, white_zone_near, white_zone_far);
 
   // 7-8. Each king: safety while the enemy queen is on, otherwise drawn to the centre.
   if (black_counts.queen)
-    total += king_safety<White>(white_king_sq, white_zone_near, white_zone_far);
+    total += king_safety<White>(bd, bd.white_king_sq, white_zone_near, white_zone_far);
   else
-    total -= king_off_centre(white_king_sq);
+    total -= king_off_centre(bd.white_king_sq);
   if (white_counts.queen)
-    total -= king_safety<Black>(black_king_sq, black_zone_near, black_zone_far);
+    total -= king_safety<Black>(bd, bd.black_king_sq, black_zone_near, black_zone_far);
   else
-    total += king_off_centre(black_king_sq);
+    total += king_off_centre(bd.black_king_sq);
 
   // 9. Bishop pairs.
   total += bishop_pair(white_counts);
   total -= bishop_pair(black_counts);
 
   // 10. Pawn structure.
-  --ply;
+  --bd.ply;
   total += evaluate_pawns(pawn_lo, pawn_hi);
 
   // 11. From tenths to the unit of the material values, truncating toward zero.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "hash/keys.h"
 #include "hash/table_bits.h"
 
@@ -75,8 +76,8 @@ inline constexpr int rook_mobility[15] = {-90, -50, -20, 0,  10, 20, 30, 40,
 // near, and each of w+19, w+20, w+21, summed into far; the sums of count_black_attackers over
 // those squares. The Black twin counts White attackers around the Black king, ahead meaning
 // towards rank 1.
-void white_king_ring_attacks(int& near, int& far);
-void black_king_ring_attacks(int& near, int& far);
+void white_king_ring_attacks(ThreadBoard& bd, int& near, int& far);
+void black_king_ring_attacks(ThreadBoard& bd, int& near, int& far);
 
 // Positional value of the board, material left out. The arguments are the halves of hash_key
 // and pawn_key; with all four zero neither the evaluation cache nor the pawn cache is used.

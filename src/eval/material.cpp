@@ -3,15 +3,17 @@
 #include "board/board.h"
 #include "board/setup.h"
 #include "board/side.h"
+#include "board/thread_board.h"
 
 namespace tolvane {
 
-void count_white_rook_moves() { count_line_moves<White>(ROOK_LINES); }
-void count_white_bishop_moves() { count_line_moves<White>(BISHOP_LINES); }
-void count_black_rook_moves() { count_line_moves<Black>(ROOK_LINES); }
-void count_black_bishop_moves() { count_line_moves<Black>(BISHOP_LINES); }
+void count_white_rook_moves() { count_line_moves<White>(bd, ROOK_LINES); }
+void count_white_bishop_moves() { count_line_moves<White>(bd, BISHOP_LINES); }
+void count_black_rook_moves() { count_line_moves<Black>(bd, ROOK_LINES); }
+void count_black_bishop_moves() { count_line_moves<Black>(bd, BISHOP_LINES); }
 
 void scale_material(int& balance) {
+  ThreadBoard& bd = this_thread_board();
   piece_value[B_PAWN] = 105;
   piece_value[B_ROOK] = 685;
   piece_value[B_KNIGHT] = 425;
@@ -20,7 +22,7 @@ void scale_material(int& balance) {
   piece_value[B_KING] = 10000;
   int white_total = 0, black_total = 0;
   for (Square s = 21; s <= 99; ++s) {
-    const Piece p = board[s];
+    const Piece p = bd.board[s];
     if (p & WHITE_BIT) white_total += piece_value[p];
     if (p & BLACK_BIT) black_total += piece_value[p];
   }
@@ -35,9 +37,10 @@ void scale_material(int& balance) {
 }
 
 void set_endgame_flag() {
+  ThreadBoard& bd = this_thread_board();
   int white_queens = 0, black_queens = 0, white_officers = 0, black_officers = 0;
   for (Square s = 21; s <= 98; ++s) {
-    switch (board[s]) {
+    switch (bd.board[s]) {
       case W_QUEEN:
         ++white_queens;
         break;

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/side.h"
+#include "board/thread_board.h"
 
 namespace tolvane {
 
@@ -13,16 +14,16 @@ inline int endgame_flag;  // 1 when the search may treat the position as an endg
 // one per empty square and one more where a line ends on an enemy piece; the border ends a
 // line uncounted. Kept in a local count, so the board loads of a line are all it costs.
 template <Side S>
-inline int line_move_count(Square from, const int (&steps)[4]) {
+inline int line_move_count(ThreadBoard& bd, Square from, const int (&steps)[4]) {
   int n = 0;
 #pragma GCC unroll 4
   for (const int step : steps) {
     Square s = from + step;
-    while (board[s] == EMPTY) {
+    while (bd.board[s] == EMPTY) {
       ++n;
       s += step;
     }
-    n += (board[s] & SideTraits<S>::enemy_bit) != 0;
+    n += (bd.board[s] & SideTraits<S>::enemy_bit) != 0;
   }
   return n;
 }
@@ -31,8 +32,8 @@ inline int line_move_count(Square from, const int (&steps)[4]) {
 // counter (move_top for White, black_move_top for Black) once per move (line_move_count of
 // them); nothing is written into the move stack.
 template <Side S>
-inline void count_line_moves(const int (&steps)[4]) {
-  SideTraits<S>::top() += line_move_count<S>(gen_from, steps);
+inline void count_line_moves(ThreadBoard& bd, const int (&steps)[4]) {
+  SideTraits<S>::top(bd) += line_move_count<S>(bd, bd.gen_from, steps);
 }
 inline constexpr int ROOK_LINES[4] = {10, 1, -1, -10};
 inline constexpr int BISHOP_LINES[4] = {11, -9, -11, 9};

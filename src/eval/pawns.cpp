@@ -1,6 +1,7 @@
 #include "eval/pawns.h"
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "platform/memory.h"
 
@@ -28,12 +29,12 @@ struct PawnFiles {
   unsigned black[10];
 };
 
-inline void fill_pawn_files(PawnFiles& pf) {
+inline void fill_pawn_files(ThreadBoard& bd, PawnFiles& pf) {
   pf.white[0] = pf.white[9] = pf.black[0] = pf.black[9] = 0;
   for (int file = 1; file <= 8; ++file) {
     unsigned w = 0, b = 0;
     for (int r = 2; r <= 7; ++r) {
-      const Piece p = board[10 * (r + 1) + file];
+      const Piece p = bd.board[10 * (r + 1) + file];
       w |= static_cast<unsigned>(p == W_PAWN) << r;
       b |= static_cast<unsigned>(p == B_PAWN) << r;
     }
@@ -89,9 +90,9 @@ inline int doubled_penalty(int count) {
   }
 }
 
-int score_pawns() {
+int score_pawns(ThreadBoard& bd) {
   PawnFiles pf;
-  fill_pawn_files(pf);
+  fill_pawn_files(bd, pf);
   int total = 0;
   for (int file = 1; file <= 8; ++file) {
     const int weight = centre_weight(file);
@@ -107,8 +108,8 @@ int score_pawns() {
       const int r = __builtin_ctz(m);
       const Square s = 10 * (r + 1) + file;
       if (r >= 4) {  // ranks 4 to 7
-        if (board[s + 1] == W_PAWN) total += 60;
-        if (board[s - 1] == W_PAWN) total += 60;
+        if (bd.board[s + 1] == W_PAWN) total += 60;
+        if (bd.board[s - 1] == W_PAWN) total += 60;
       }
       // Isolated: no pawn of its own on the files beside it; backward: none there on its
       // rank or behind it.
@@ -124,8 +125,8 @@ int score_pawns() {
       const int r = __builtin_ctz(m);
       const Square s = 10 * (r + 1) + file;
       if (r <= 5) {  // ranks 2 to 5
-        if (board[s + 1] == B_PAWN) total -= 60;
-        if (board[s - 1] == B_PAWN) total -= 60;
+        if (bd.board[s + 1] == B_PAWN) total -= 60;
+        if (bd.board[s - 1] == B_PAWN) total -= 60;
       }
       if (black_beside == 0)
         ++black_isolated;
@@ -159,7 +160,7 @@ int evaluate_pawns(std::uint32_t pawn_lo, std::uint32_t pawn_hi) {
   std::int16_t* const cache_score = thread_pawn_cache_score;
   if (keyed && cache_key[index].lo == pawn_lo && cache_key[index].hi == pawn_hi)
     return cache_score[index];
-  const int total = score_pawns();
+  const int total = score_pawns(bd);
   if (keyed) {
     cache_key[index] = HashKey{pawn_lo, pawn_hi};
     cache_score[index] = static_cast<std::int16_t>(total);

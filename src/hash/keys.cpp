@@ -1,5 +1,7 @@
 #include "hash/keys.h"
 
+#include "board/thread_board.h"
+
 namespace tolvane {
 
 const std::uint32_t random_seed[55] = {
@@ -52,13 +54,13 @@ void init_hash_keys() {
 }
 
 void compute_hash_keys() {
-  hash_key = HashKey{0, 0};
-  pawn_key = HashKey{0, 0};
+  bd.hash_key = HashKey{0, 0};
+  bd.pawn_key = HashKey{0, 0};
   for (Square s = 21; s <= 98; ++s) {
-    const Piece p = board[s];
+    const Piece p = bd.board[s];
     if (is_piece(p)) {
-      hash_key ^= piece_key(p, s);
-      if (p == W_PAWN || p == B_PAWN) pawn_key ^= piece_key(p, s);
+      bd.hash_key ^= piece_key(p, s);
+      if (p == W_PAWN || p == B_PAWN) bd.pawn_key ^= piece_key(p, s);
     }
   }
 }

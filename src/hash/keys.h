@@ -29,10 +29,6 @@ inline bool random_first_use = true;    // the ring is filled from the seed on t
 
 // piece_keys[code * 128 + square]: key of a piece code on a square; zero for non-piece codes.
 inline HashKey piece_keys[23 * 128];
-// The keys of the position a search thread works on (each thread its own).
-inline thread_local HashKey hash_key;  // key of the current position over all pieces
-inline thread_local HashKey pawn_key;  // key of the current position over the pawns
-
 inline const HashKey& piece_key(Piece p, Square s) { return piece_keys[p * 128 + s]; }
 
 // Under the rules of chess the table tells apart positions that differ in castling rights or

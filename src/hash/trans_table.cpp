@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "platform/memory.h"
 
@@ -79,17 +80,18 @@ inline void copy_move(std::uint64_t data, int& from_sq, int& to_sq) {
 
 template <int SideCode>
 int probe(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_sq) {
+  ThreadBoard& bd = this_thread_board();
   const TransBucket& b = bucket_of<SideCode>(lo);
   const std::uint64_t key = key_word(lo, hi);
   const Slot s[2] = {read(b, 0), read(b, 1)};
-  const int need = horizon - ply;
+  const int need = bd.horizon - bd.ply;
   // A slot searched at least as deep as needed answers with its bound and score.
   for (const Slot& x : s) {
     if (x.matches(key, SideCode) && entry_depth(x.data) >= need) {
       copy_move(x.data, from_sq, to_sq);
       const int bound = entry_bound(x.data);
       if (bound < BOUND_EXACT || bound > BOUND_LOWER) return 0;
-      score = mate_from_root(entry_score(x.data), ply);
+      score = mate_from_root(entry_score(x.data), bd.ply);
       return bound;
     }
   }
@@ -108,8 +110,9 @@ int probe(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_
 template <int SideCode>
 void store(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, std::uint8_t bound,
            int score) {
+  ThreadBoard& bd = this_thread_board();
   TransBucket& b = bucket_of<SideCode>(lo);
-  const int d = horizon - ply;
+  const int d = bd.horizon - bd.ply;
   const Slot first = read(b, 0);
   int slot = 1;
   std::uint64_t old = load(b.data[1]);
@@ -121,7 +124,7 @@ void store(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, std::uint
   }
   TransEntry e;
   e.bound = bound;
-  e.score = static_cast<std::int16_t>(mate_from_node(score, ply));
+  e.score = static_cast<std::int16_t>(mate_from_node(score, bd.ply));
   e.depth = static_cast<std::int8_t>(d);
   e.side = static_cast<std::uint8_t>(SideCode);
   e.age = tt_age;

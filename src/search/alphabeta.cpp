@@ -2,19 +2,20 @@
 
 #include <cstdint>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/captures.h"
+#include "board/engine_attacks.h"
+#include "board/engine_movegen.h"
 #include "board/exchange.h"
 #include "board/make_move.h"
-#include "board/engine_movegen.h"
 #include "board/pick_best.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "book/learn.h"
 #include "core/state.h"
+#include "engine_game/position_history.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "engine_game/position_history.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
 #include "search/ordering.h"
@@ -38,12 +39,13 @@ inline bool repeats_in_game(const HashKey& key, int side) {
 // (their moves still order it): a score stored before that position repeated may hide a line
 // into its third occurrence, a draw the opponent may claim.
 constexpr int UNTRUSTED_PLIES = 4;
-inline bool tables_answer() { return !game_has_repeats || ply > UNTRUSTED_PLIES; }
+inline bool tables_answer() { return !game_has_repeats || bd.ply > UNTRUSTED_PLIES; }
 
 // True when the position of key `key` occurred 4, 6, ... plies before ply `at` on this line.
 inline bool repeats_on_line(int at, const HashKey& key) {
+  SearchTree& tree = this_thread_tree();
   for (int i = at - 4; i > 0; i -= 2)
-    if (key_history[i] == key) return true;
+    if (tree.key_history[i] == key) return true;
   return false;
 }
 
@@ -62,9 +64,9 @@ constexpr int square_of(int to) {
 // as under the engine's own rules, and enters no line. Tested with the move still on the
 // board.
 template <Rules R>
-inline void white_score_if_legal(int& s, int alpha, int beta, bool& in_line) {
+inline void white_score_if_legal(ThreadBoard& bd, int& s, int alpha, int beta, bool& in_line) {
   if constexpr (R == ChessRules) {
-    if (s > alpha && s < beta && black_attacks(white_king_sq)) {
+    if (s > alpha && s < beta && black_attacks(bd.white_king_sq)) {
       if (s > -8000) {
         s = alpha;
       } else {
@@ -74,9 +76,9 @@ inline void white_score_if_legal(int& s, int alpha, int beta, bool& in_line) {
   }
 }
 template <Rules R>
-inline void black_score_if_legal(int& s, int beta, int alpha, bool& in_line) {
+inline void black_score_if_legal(ThreadBoard& bd, int& s, int beta, int alpha, bool& in_line) {
   if constexpr (R == ChessRules) {
-    if (s < beta && s > alpha && white_attacks(black_king_sq)) {
+    if (s < beta && s > alpha && white_attacks(bd.black_king_sq)) {
       if (s < 8000) {
         s = beta;
       } else {
@@ -89,12 +91,12 @@ inline void black_score_if_legal(int& s, int beta, int alpha, bool& in_line) {
 // The null move's endgame safeguard: side S has a piece other than pawns and king, and
 // either those pieces are worth more than a rook or the remaining depth is at most 9.
 template <Side S>
-bool null_move_material(int d) {
+bool null_move_material(ThreadBoard& bd, int d) {
   using Tr = SideTraits<S>;
   bool found = false;
   int sum = 0;
-  for (const Square* e = Tr::pieces(); e != Tr::pieces_end(); ++e) {
-    const Piece p = board[*e];
+  for (const Square* e = Tr::pieces(bd); e != Tr::pieces_end(bd); ++e) {
+    const Piece p = bd.board[*e];
     if ((p & Tr::own_bit) && p != Tr::pawn && p != Tr::king) {
       found = true;
       sum += piece_value[p];
@@ -111,53 +113,56 @@ inline bool on_board(int from, int to) { return from >= 21 && from <= 98 && to >
 
 template <Rules R>
 int search_white(int alpha, int beta, int material) {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   // 1. Ply limit.
-  if (ply > 60) return beta;
+  if (bd.ply > 60) return beta;
   // 2. Enter the node.
-  ++nodes;
-  white_takes_king = 0;
-  black_takes_king = 0;
-  ++ply;
-  if (ply > deepest_ply) deepest_ply = ply;
-  pv_from[ply][0] = 0;
+  ++bd.nodes;
+  bd.white_takes_king = 0;
+  bd.black_takes_king = 0;
+  ++bd.ply;
+  if (bd.ply > tree.deepest_ply) tree.deepest_ply = bd.ply;
+  tree.pv_from[bd.ply][0] = 0;
   int ext = 0;
   auto leave = [&](int v) {
-    horizon -= ext;
-    --ply;
+    bd.horizon -= ext;
+    --bd.ply;
     return v;
   };
 
   // 3. Black left its king in check: the position is illegal.
-  if (in_check[ply - 1] == 1 && white_attacks(black_king_sq)) return leave(10000 - 7 * ply);
+  if (tree.in_check[bd.ply - 1] == 1 && white_attacks(bd.black_king_sq))
+    return leave(10000 - 7 * bd.ply);
 
   // 4. Repetition on the current line, or a third time of a position of the game.
-  const HashKey entry_key = hash_key;
-  const HashKey node_key = table_key<R>(ply);
-  key_history[ply] = node_key;
-  in_check[ply] = 0;
-  if (repeats_on_line(ply, node_key) || repeats_in_game<R>(node_key, 1)) {
+  const HashKey entry_key = bd.hash_key;
+  const HashKey node_key = table_key<R>(bd, bd.ply);
+  tree.key_history[bd.ply] = node_key;
+  tree.in_check[bd.ply] = 0;
+  if (repeats_on_line(bd.ply, node_key) || repeats_in_game<R>(node_key, 1)) {
     tt_forget_white(node_key.lo, node_key.hi);
-    tt_forget_black(key_history[ply - 1].lo, key_history[ply - 1].hi);
+    tt_forget_black(tree.key_history[bd.ply - 1].lo, tree.key_history[bd.ply - 1].hi);
     return leave(0);
   }
 
   // 5. Check, and its extension unless far behind in material.
   int no_move_yet = 1;
-  if (null_done[ply - 1] == 0 && black_attacks(white_king_sq)) {
-    in_check[ply] = 1;
+  if (tree.null_done[bd.ply - 1] == 0 && black_attacks(bd.white_king_sq)) {
+    tree.in_check[bd.ply] = 1;
     no_move_yet = 0;
-    ++horizon;
+    ++bd.horizon;
     ext = 1;
     if (material < -500) {
-      --horizon;
+      --bd.horizon;
       ext = 0;
     }
   }
-  const int d = horizon - ply;
+  const int d = bd.horizon - bd.ply;
 
   // 6. Static cut-offs.
   if (d == 0 && material - 200 >= beta) return leave(material);
-  if (in_check[ply] == 0 && null_done[ply - 1] == 0) {
+  if (tree.in_check[bd.ply] == 0 && tree.null_done[bd.ply - 1] == 0) {
     if ((d == 1 && material - 200 >= beta) || (d == 2 && material - 500 >= beta) ||
         (d == 3 && material - 900 >= beta))
       return leave(material);
@@ -182,23 +187,23 @@ int search_white(int alpha, int beta, int material) {
   // 9. Enhanced transposition cut-off: a child already known to reach beta.
   if (d >= 5) {
     gen_white_moves();
-    if (white_takes_king) return leave(10000 - 7 * ply);
-    const int last = move_top;
-    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_search_move<White, R>(move_from[i], move_to[i]);
-      ++nodes;
+    if (bd.white_takes_king) return leave(10000 - 7 * bd.ply);
+    const int last = bd.move_top;
+    for (int i = bd.ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_search_move<White, R>(bd.move_from[i], bd.move_to[i]);
+      ++bd.nodes;
       int value = -32000;
-      const HashKey child_key = table_key<R>(ply + 1);
-      if (repeats_on_line(ply + 1, child_key) || repeats_in_game<R>(child_key, 2)) {
+      const HashKey child_key = table_key<R>(bd, bd.ply + 1);
+      if (repeats_on_line(bd.ply + 1, child_key) || repeats_in_game<R>(child_key, 2)) {
         value = 0;
       } else if (tables_answer()) {
-        const int extra = white_attacks(black_king_sq);
-        ++ply;
-        horizon += extra;
+        const int extra = white_attacks(bd.black_king_sq);
+        ++bd.ply;
+        bd.horizon += extra;
         int score = 0, f = 0, t = 0;
         const int bound = tt_probe_black(child_key.lo, child_key.hi, score, f, t);
-        --ply;
-        horizon -= extra;
+        --bd.ply;
+        bd.horizon -= extra;
         if (bound == BOUND_EXACT || (bound == BOUND_LOWER && score >= beta) ||
             (bound == BOUND_UPPER && score <= alpha))
           value = score;
@@ -212,27 +217,28 @@ int search_white(int alpha, int beta, int material) {
   if (d == 0) {
     if (material - 200 >= beta) return leave(material);
     if (material + 200 > alpha) {
-      const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+      const int s =
+          material + evaluate(bd.hash_key.lo, bd.hash_key.hi, bd.pawn_key.lo, bd.pawn_key.hi);
       if (s >= beta) return leave(s);
       if (s > alpha) alpha = s;
     }
   }
 
   // 11. Null move: Black moves twice.
-  if (null_done[ply - 1] == 0 && in_check[ply] == 0 && d >= 2 &&
-      (endgame_flag == 0 || null_move_material<White>(d))) {
+  if (tree.null_done[bd.ply - 1] == 0 && tree.in_check[bd.ply] == 0 && d >= 2 &&
+      (endgame_flag == 0 || null_move_material<White>(bd, d))) {
     const int r_plies = d >= 6 ? 3 : 2;
-    null_done[ply] = 1;
-    horizon -= r_plies;
+    tree.null_done[bd.ply] = 1;
+    bd.horizon -= r_plies;
     if constexpr (R == ChessRules) {
       // Passing keeps the rights and leaves nothing to take en passant.
-      castling_at[ply + 1] = castling_at[ply];
-      en_passant_at[ply + 1] = 0;
+      bd.castling_at[bd.ply + 1] = bd.castling_at[bd.ply];
+      bd.en_passant_at[bd.ply + 1] = 0;
     }
     const int r = d - r_plies >= 1 ? search_black<R>(beta, beta - 1, material)
                                    : quiesce_black<R>(beta, beta - 1, material);
-    null_done[ply] = 0;
-    horizon += r_plies;
+    tree.null_done[bd.ply] = 0;
+    bd.horizon += r_plies;
     // A mate found after passing is no mate with the move: the cut-off keeps only beta.
     if (r >= beta) return leave(in_mate_band(r) ? beta : r);
   }
@@ -245,8 +251,8 @@ int search_white(int alpha, int beta, int material) {
     alpha = s;
     if (quiet) {
       if (write_killer) {
-        killer_from[ply] = from;
-        killer_to[ply] = to;
+        bd.killer_from[bd.ply] = from;
+        bd.killer_to[bd.ply] = to;
       }
       credit_history(from, to, d);
     }
@@ -257,7 +263,7 @@ int search_white(int alpha, int beta, int material) {
     if (in_line) {
       update_pv(from, to);
     } else {
-      pv_from[ply][0] = 0;
+      tree.pv_from[bd.ply][0] = 0;
       in_line = true;
     }
     best_f = from;
@@ -265,15 +271,15 @@ int search_white(int alpha, int beta, int material) {
     return false;
   };
   auto legal_so_far = [&] {
-    if (no_move_yet == 1 && !black_attacks(white_king_sq)) no_move_yet = 0;
+    if (no_move_yet == 1 && !black_attacks(bd.white_king_sq)) no_move_yet = 0;
   };
 
   // 12. Hash move.
-  if (on_board(hash_from, hash_to) && (board[hash_from] & WHITE_BIT) &&
-      !(board[hash_to] & WHITE_BIT) && white_move_check(hash_from, hash_to)) {
-    if (white_takes_king) return leave(10000 - 7 * ply);
-    const Piece p = board[hash_from];
-    const Piece c = captured_code<White, R>(hash_from, hash_to);
+  if (on_board(hash_from, hash_to) && (bd.board[hash_from] & WHITE_BIT) &&
+      !(bd.board[hash_to] & WHITE_BIT) && white_move_check(hash_from, hash_to)) {
+    if (bd.white_takes_king) return leave(10000 - 7 * bd.ply);
+    const Piece p = bd.board[hash_from];
+    const Piece c = captured_code<White, R>(bd, hash_from, hash_to);
     const MoveUndo u = make_search_move<White, R>(hash_from, hash_to);
     const int m = material + piece_value[c] + promotion_gain<White, R>(p, hash_to);
     int s;
@@ -283,22 +289,22 @@ int search_white(int alpha, int beta, int material) {
     } else {
       s = m + 200 > alpha ? quiesce_black<R>(beta, alpha, m) : m;
     }
-    white_score_if_legal<R>(s, alpha, beta, in_line);
+    white_score_if_legal<R>(bd, s, alpha, beta, in_line);
     unmake_move<White, R>(u);
     if (raise(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
 
   // 13. Captures and promotions.
   gen_white_captures();
-  if (white_takes_king) return leave(10000 - 7 * ply);
+  if (bd.white_takes_king) return leave(10000 - 7 * bd.ply);
   {
-    const int last = move_top;
-    for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+    const int last = bd.move_top;
+    for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
       const int i = pick_best(last);
-      const int f = move_from[i], t = move_to[i];
+      const int f = bd.move_from[i], t = bd.move_to[i];
       if (f == hash_from && t == hash_to) continue;
-      const Piece p = board[f];
-      const Piece c = captured_code<White, R>(f, t);
+      const Piece p = bd.board[f];
+      const Piece c = captured_code<White, R>(bd, f, t);
       const MoveUndo u = make_search_move<White, R>(f, t);
       const int m = material + piece_value[c] + promotion_gain<White, R>(p, t);
       int s;
@@ -317,7 +323,7 @@ int search_white(int alpha, int beta, int material) {
         }
         s = quiesce_black<R>(beta, alpha, m);
       }
-      white_score_if_legal<R>(s, alpha, beta, in_line);
+      white_score_if_legal<R>(bd, s, alpha, beta, in_line);
       unmake_move<White, R>(u);
       if (raise(f, t, s, false, true)) return leave(s);
     }
@@ -326,23 +332,23 @@ int search_white(int alpha, int beta, int material) {
   if (d > 0) {
     // 14. Killer, if it is still a quiet move of a White piece.
     int killer_f = 0, killer_t = 0;
-    const int kf = killer_from[ply], kt = killer_to[ply];
+    const int kf = bd.killer_from[bd.ply], kt = bd.killer_to[bd.ply];
     // Under the rules of chess an under-promotion's to-value carries its mark above the square.
     const int kt_square = R == ChessRules ? kt & SQUARE_BITS : kt;
-    if (kf != 0 && board[kt_square] == EMPTY && kf != hash_from && kt != hash_to &&
-        (board[kf] & WHITE_BIT)) {
-      gen_from = kf;
-      white_takes_king = 0;
-      move_top = ply * PLY_BLOCK;
+    if (kf != 0 && bd.board[kt_square] == EMPTY && kf != hash_from && kt != hash_to &&
+        (bd.board[kf] & WHITE_BIT)) {
+      bd.gen_from = kf;
+      bd.white_takes_king = 0;
+      bd.move_top = bd.ply * PLY_BLOCK;
       quiet_white_piece();
       bool found = false;
-      for (int i = ply * PLY_BLOCK; i < move_top; ++i)
-        if (move_to[i] == kt) found = true;
+      for (int i = bd.ply * PLY_BLOCK; i < bd.move_top; ++i)
+        if (bd.move_to[i] == kt) found = true;
       if (found) {
         const MoveUndo u = make_search_move<White, R>(kf, kt);
         int s = search_black<R>(beta, alpha, material);
         legal_so_far();
-        white_score_if_legal<R>(s, alpha, beta, in_line);
+        white_score_if_legal<R>(bd, s, alpha, beta, in_line);
         unmake_move<White, R>(u);
         killer_f = kf;
         killer_t = kt;
@@ -353,7 +359,7 @@ int search_white(int alpha, int beta, int material) {
     // 15. The engine's castlings, king side first: under the engine's own rules while it has
     // any right left in the game, under the rules of chess by the rights of this ply.
     constexpr int ENGINE_RIGHTS = RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN;
-    const int rights = R == ChessRules ? castling_at[ply] : 0;
+    const int rights = R == ChessRules ? bd.castling_at[bd.ply] : 0;
     if (R == ChessRules ? (rights & ENGINE_RIGHTS) != 0 : castle_rights != 0) {
       const int codes[2] = {engine_colour == 1 ? CASTLE_WK : CASTLE_BK,
                             engine_colour == 1 ? CASTLE_WQ : CASTLE_BQ};
@@ -365,16 +371,16 @@ int search_white(int alpha, int beta, int material) {
         make_castle(code);
         compute_hash_keys();
         if constexpr (R == ChessRules) {
-          castling_at[ply + 1] = rights & ~ENGINE_RIGHTS;
-          en_passant_at[ply + 1] = 0;
+          bd.castling_at[bd.ply + 1] = rights & ~ENGINE_RIGHTS;
+          bd.en_passant_at[bd.ply + 1] = 0;
         }
         int s = search_black<R>(beta, alpha, material);
         legal_so_far();
         unmake_castle(code);
-        hash_key = entry_key;
+        bd.hash_key = entry_key;
         if (s > alpha) {
-          killer_from[ply] = code;
-          killer_to[ply] = code;
+          bd.killer_from[bd.ply] = code;
+          bd.killer_to[bd.ply] = code;
           alpha = s;
           if (s >= beta) {
             tt_store_white(node_key.lo, node_key.hi, code, code, alpha0, beta, s);
@@ -392,30 +398,31 @@ int search_white(int alpha, int beta, int material) {
     const bool prune = ((d == 1 || d == 2) && material <= alpha - 200) ||
                        (d == 3 && material <= alpha - 500) || (d == 4 && material <= alpha - 900);
     if (prune) no_move_yet = 0;
-    const int base = ply * PLY_BLOCK;
-    const int last = move_top;
+    const int base = bd.ply * PLY_BLOCK;
+    const int last = bd.move_top;
     for (int i = base; i <= last; ++i) {
       const int k = pick_best(last);
-      const int f = move_from[k], t = move_to[k];
+      const int f = bd.move_from[k], t = bd.move_to[k];
       // An under-promotion (a marked to-value) changes the piece: it is never pruned so.
-      if (prune && !(R == ChessRules && t > SQUARE_BITS) && cannot_check(board[f], t, black_king_sq))
+      if (prune && !(R == ChessRules && t > SQUARE_BITS) &&
+          cannot_check(bd.board[f], t, bd.black_king_sq))
         continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
-      const int h = history[f * 128 + t];
+      const int h = bd.history[f * 128 + t];
       const MoveUndo u = make_search_move<White, R>(f, t);
       int s;
-      if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
-          !(alpha == root_alpha && beta == root_beta)) {
+      if (d >= 3 && tree.in_check[bd.ply] == 0 && h < 9500 && i >= base + 2 &&
+          !(alpha == tree.root_alpha && beta == tree.root_beta)) {
         const int r_plies = h >= 1600 ? 1 : 2;
-        horizon -= r_plies;
+        bd.horizon -= r_plies;
         s = search_black<R>(beta, alpha, material);
-        horizon += r_plies;
+        bd.horizon += r_plies;
         if (s > alpha) s = search_black<R>(beta, alpha, material);
       } else {
         s = search_black<R>(beta, alpha, material);
       }
       legal_so_far();
-      white_score_if_legal<R>(s, alpha, beta, in_line);
+      white_score_if_legal<R>(bd, s, alpha, beta, in_line);
       unmake_move<White, R>(u);
       if (raise(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
@@ -423,13 +430,13 @@ int search_white(int alpha, int beta, int material) {
   }
 
   // 17. Material that cannot win, stalemate, and the store.
-  if (in_check[ply] == 0 && endgame_flag == 1) {
+  if (tree.in_check[bd.ply] == 0 && endgame_flag == 1) {
     const int v = material_verdict();
     if (v == 1) return leave(0);
     if (v == 2 && alpha > 0) alpha = 0;
     if (v == 3 && alpha < 0) alpha = 0;
   }
-  if (no_move_yet == 1 && d > 0 && in_check[ply] == 0) return leave(0);
+  if (no_move_yet == 1 && d > 0 && tree.in_check[bd.ply] == 0) return leave(0);
   if (alpha == alpha0) best_f = best_t = 0;
   tt_store_white(node_key.lo, node_key.hi, best_f, best_t, alpha0, beta, alpha);
   return leave(alpha);
@@ -437,52 +444,55 @@ int search_white(int alpha, int beta, int material) {
 
 template <Rules R>
 int search_black(int beta, int alpha, int material) {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   // 1. Ply limit.
-  if (ply > 60) return alpha;
+  if (bd.ply > 60) return alpha;
   // 2. Enter the node.
-  ++nodes;
-  white_takes_king = 0;
-  black_takes_king = 0;
-  ++ply;
-  if (ply > deepest_ply) deepest_ply = ply;
-  pv_from[ply][0] = 0;
+  ++bd.nodes;
+  bd.white_takes_king = 0;
+  bd.black_takes_king = 0;
+  ++bd.ply;
+  if (bd.ply > tree.deepest_ply) tree.deepest_ply = bd.ply;
+  tree.pv_from[bd.ply][0] = 0;
   int ext = 0;
   auto leave = [&](int v) {
-    horizon -= ext;
-    --ply;
+    bd.horizon -= ext;
+    --bd.ply;
     return v;
   };
 
   // 3. White left its king in check: the position is illegal.
-  if (in_check[ply - 1] == 1 && black_attacks(white_king_sq)) return leave(7 * ply - 20000);
+  if (tree.in_check[bd.ply - 1] == 1 && black_attacks(bd.white_king_sq))
+    return leave(7 * bd.ply - 20000);
 
   // 4. Repetition on the current line, or a third time of a position of the game.
-  const HashKey node_key = table_key<R>(ply);
-  key_history[ply] = node_key;
-  in_check[ply] = 0;
-  if (repeats_on_line(ply, node_key) || repeats_in_game<R>(node_key, 2)) {
+  const HashKey node_key = table_key<R>(bd, bd.ply);
+  tree.key_history[bd.ply] = node_key;
+  tree.in_check[bd.ply] = 0;
+  if (repeats_on_line(bd.ply, node_key) || repeats_in_game<R>(node_key, 2)) {
     tt_forget_black(node_key.lo, node_key.hi);
-    tt_forget_white(key_history[ply - 1].lo, key_history[ply - 1].hi);
+    tt_forget_white(tree.key_history[bd.ply - 1].lo, tree.key_history[bd.ply - 1].hi);
     return leave(0);
   }
 
   // 5. Check, and its extension unless far ahead in material.
   int no_move_yet = 1;
-  if (null_done[ply - 1] == 0 && white_attacks(black_king_sq)) {
-    in_check[ply] = 1;
+  if (tree.null_done[bd.ply - 1] == 0 && white_attacks(bd.black_king_sq)) {
+    tree.in_check[bd.ply] = 1;
     no_move_yet = 0;
-    ++horizon;
+    ++bd.horizon;
     ext = 1;
     if (material > 500) {
-      --horizon;
+      --bd.horizon;
       ext = 0;
     }
   }
-  const int d = horizon - ply;
+  const int d = bd.horizon - bd.ply;
 
   // 6. Static cut-offs.
   if (d == 0 && material + 200 <= alpha) return leave(material);
-  if (in_check[ply] == 0 && null_done[ply - 1] == 0) {
+  if (tree.in_check[bd.ply] == 0 && tree.null_done[bd.ply - 1] == 0) {
     if ((d == 1 && material + 200 <= alpha) || (d == 2 && material + 500 <= alpha) ||
         (d == 3 && material + 900 <= alpha))
       return leave(material);
@@ -502,23 +512,23 @@ int search_black(int beta, int alpha, int material) {
   // 9. Enhanced transposition cut-off: a child already known to stay at or below alpha.
   if (d >= 5) {
     gen_black_moves();
-    if (black_takes_king) return leave(7 * ply - 20000);
-    const int last = black_move_top;
-    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_search_move<Black, R>(move_from[i], move_to[i]);
-      ++nodes;
+    if (bd.black_takes_king) return leave(7 * bd.ply - 20000);
+    const int last = bd.black_move_top;
+    for (int i = bd.ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_search_move<Black, R>(bd.move_from[i], bd.move_to[i]);
+      ++bd.nodes;
       int value = 32000;
-      const HashKey child_key = table_key<R>(ply + 1);
-      if (repeats_on_line(ply + 1, child_key) || repeats_in_game<R>(child_key, 1)) {
+      const HashKey child_key = table_key<R>(bd, bd.ply + 1);
+      if (repeats_on_line(bd.ply + 1, child_key) || repeats_in_game<R>(child_key, 1)) {
         value = 0;
       } else if (tables_answer()) {
-        const int extra = black_attacks(white_king_sq);
-        ++ply;
-        horizon += extra;
+        const int extra = black_attacks(bd.white_king_sq);
+        ++bd.ply;
+        bd.horizon += extra;
         int score = 0, f = 0, t = 0;
         const int bound = tt_probe_white(child_key.lo, child_key.hi, score, f, t);
-        --ply;
-        horizon -= extra;
+        --bd.ply;
+        bd.horizon -= extra;
         if (bound == BOUND_EXACT || (bound == BOUND_UPPER && score <= alpha) ||
             (bound == BOUND_LOWER && score >= beta))
           value = score;
@@ -532,27 +542,28 @@ int search_black(int beta, int alpha, int material) {
   if (d == 0) {
     if (material + 200 <= alpha) return leave(material);
     if (material - 200 < beta) {
-      const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+      const int s =
+          material + evaluate(bd.hash_key.lo, bd.hash_key.hi, bd.pawn_key.lo, bd.pawn_key.hi);
       if (s <= alpha) return leave(s);
       if (s < beta) beta = s;
     }
   }
 
   // 11. Null move: White moves twice.
-  if (null_done[ply - 1] == 0 && in_check[ply] == 0 && d >= 2 &&
-      (endgame_flag == 0 || null_move_material<Black>(d))) {
+  if (tree.null_done[bd.ply - 1] == 0 && tree.in_check[bd.ply] == 0 && d >= 2 &&
+      (endgame_flag == 0 || null_move_material<Black>(bd, d))) {
     const int r_plies = d >= 6 ? 3 : 2;
-    null_done[ply] = 1;
-    horizon -= r_plies;
+    tree.null_done[bd.ply] = 1;
+    bd.horizon -= r_plies;
     if constexpr (R == ChessRules) {
       // Passing keeps the rights and leaves nothing to take en passant.
-      castling_at[ply + 1] = castling_at[ply];
-      en_passant_at[ply + 1] = 0;
+      bd.castling_at[bd.ply + 1] = bd.castling_at[bd.ply];
+      bd.en_passant_at[bd.ply + 1] = 0;
     }
     const int r = d - r_plies >= 1 ? search_white<R>(alpha, alpha + 1, material)
                                    : quiesce_white<R>(alpha, alpha + 1, material);
-    null_done[ply] = 0;
-    horizon += r_plies;
+    tree.null_done[bd.ply] = 0;
+    bd.horizon += r_plies;
     if (r <= alpha) return leave(in_mate_band(r) ? alpha : r);
   }
 
@@ -564,8 +575,8 @@ int search_black(int beta, int alpha, int material) {
     beta = s;
     if (quiet) {
       if (write_killer) {
-        killer_from[ply] = from;
-        killer_to[ply] = to;
+        bd.killer_from[bd.ply] = from;
+        bd.killer_to[bd.ply] = to;
       }
       credit_history(from, to, d);
     }
@@ -576,7 +587,7 @@ int search_black(int beta, int alpha, int material) {
     if (in_line) {
       update_pv(from, to);
     } else {
-      pv_from[ply][0] = 0;
+      tree.pv_from[bd.ply][0] = 0;
       in_line = true;
     }
     best_f = from;
@@ -584,14 +595,14 @@ int search_black(int beta, int alpha, int material) {
     return false;
   };
   auto legal_so_far = [&] {
-    if (no_move_yet == 1 && !white_attacks(black_king_sq)) no_move_yet = 0;
+    if (no_move_yet == 1 && !white_attacks(bd.black_king_sq)) no_move_yet = 0;
   };
 
   // 12. Hash move.
   if (on_board(hash_from, hash_to) && black_move_check(hash_from, hash_to)) {
-    if (black_takes_king) return leave(7 * ply - 20000);
-    const Piece p = board[hash_from];
-    const Piece c = captured_code<Black, R>(hash_from, hash_to);
+    if (bd.black_takes_king) return leave(7 * bd.ply - 20000);
+    const Piece p = bd.board[hash_from];
+    const Piece c = captured_code<Black, R>(bd, hash_from, hash_to);
     const MoveUndo u = make_search_move<Black, R>(hash_from, hash_to);
     const int m = material - piece_value[c] + promotion_gain<Black, R>(p, hash_to);
     int s;
@@ -601,22 +612,22 @@ int search_black(int beta, int alpha, int material) {
     } else {
       s = m - 200 < beta ? quiesce_white<R>(alpha, beta, m) : m;
     }
-    black_score_if_legal<R>(s, beta, alpha, in_line);
+    black_score_if_legal<R>(bd, s, beta, alpha, in_line);
     unmake_move<Black, R>(u);
     if (lower(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
 
   // 13. Captures and promotions.
   gen_black_captures();
-  if (black_takes_king) return leave(7 * ply - 20000);
+  if (bd.black_takes_king) return leave(7 * bd.ply - 20000);
   {
-    const int last = black_move_top;
-    for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+    const int last = bd.black_move_top;
+    for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
       const int i = pick_best(last);
-      const int f = move_from[i], t = move_to[i];
+      const int f = bd.move_from[i], t = bd.move_to[i];
       if (f == hash_from && t == hash_to) continue;
-      const Piece p = board[f];
-      const Piece c = captured_code<Black, R>(f, t);
+      const Piece p = bd.board[f];
+      const Piece c = captured_code<Black, R>(bd, f, t);
       const MoveUndo u = make_search_move<Black, R>(f, t);
       const int m = material - piece_value[c] + promotion_gain<Black, R>(p, t);
       int s;
@@ -637,7 +648,7 @@ int search_black(int beta, int alpha, int material) {
         }
         s = quiesce_white<R>(alpha, beta, m);
       }
-      black_score_if_legal<R>(s, beta, alpha, in_line);
+      black_score_if_legal<R>(bd, s, beta, alpha, in_line);
       unmake_move<Black, R>(u);
       if (lower(f, t, s, false, true)) return leave(s);
     }
@@ -646,23 +657,23 @@ int search_black(int beta, int alpha, int material) {
   if (d > 0) {
     // 14. Killer, if it is still a quiet move of a Black piece.
     int killer_f = 0, killer_t = 0;
-    const int kf = killer_from[ply], kt = killer_to[ply];
+    const int kf = bd.killer_from[bd.ply], kt = bd.killer_to[bd.ply];
     // Under the rules of chess an under-promotion's to-value carries its mark above the square.
     const int kt_square = R == ChessRules ? kt & SQUARE_BITS : kt;
-    if (kf != 0 && board[kt_square] == EMPTY && kf != hash_from && kt != hash_to &&
-        (board[kf] & BLACK_BIT)) {
-      gen_from = kf;
-      black_takes_king = 0;
-      black_move_top = ply * PLY_BLOCK;
+    if (kf != 0 && bd.board[kt_square] == EMPTY && kf != hash_from && kt != hash_to &&
+        (bd.board[kf] & BLACK_BIT)) {
+      bd.gen_from = kf;
+      bd.black_takes_king = 0;
+      bd.black_move_top = bd.ply * PLY_BLOCK;
       quiet_black_piece();
       bool found = false;
-      for (int i = ply * PLY_BLOCK; i < black_move_top; ++i)
-        if (move_to[i] == kt) found = true;
+      for (int i = bd.ply * PLY_BLOCK; i < bd.black_move_top; ++i)
+        if (bd.move_to[i] == kt) found = true;
       if (found) {
         const MoveUndo u = make_search_move<Black, R>(kf, kt);
         int s = search_white<R>(alpha, beta, material);
         legal_so_far();
-        black_score_if_legal<R>(s, beta, alpha, in_line);
+        black_score_if_legal<R>(bd, s, beta, alpha, in_line);
         unmake_move<Black, R>(u);
         killer_f = kf;
         killer_t = kt;
@@ -674,8 +685,8 @@ int search_black(int beta, int alpha, int material) {
     // first.
     if constexpr (R == ChessRules) {
       constexpr int OPP_RIGHTS = RIGHT_OPP_KING | RIGHT_OPP_QUEEN;
-      const int rights = castling_at[ply];
-      const HashKey entry_key = hash_key;
+      const int rights = bd.castling_at[bd.ply];
+      const HashKey entry_key = bd.hash_key;
       const int king_side = opponent_king_side_castle();
       for (int k = 0; k < 2 && (rights & OPP_RIGHTS) != 0; ++k) {
         const int code = king_side + k;
@@ -683,12 +694,12 @@ int search_black(int beta, int alpha, int material) {
           continue;
         make_opponent_castle(code);
         compute_hash_keys();
-        castling_at[ply + 1] = rights & ~OPP_RIGHTS;
-        en_passant_at[ply + 1] = 0;
+        bd.castling_at[bd.ply + 1] = rights & ~OPP_RIGHTS;
+        bd.en_passant_at[bd.ply + 1] = 0;
         int s = search_white<R>(alpha, beta, material);
         legal_so_far();
         unmake_opponent_castle(code);
-        hash_key = entry_key;
+        bd.hash_key = entry_key;
         if (s < beta) {
           beta = s;
           if (s <= alpha) {
@@ -707,30 +718,31 @@ int search_black(int beta, int alpha, int material) {
     const bool prune = ((d == 1 || d == 2) && material >= beta + 200) ||
                        (d == 3 && material >= beta + 500) || (d == 4 && material >= beta + 900);
     if (prune) no_move_yet = 0;
-    const int base = ply * PLY_BLOCK;
-    const int last = black_move_top;
+    const int base = bd.ply * PLY_BLOCK;
+    const int last = bd.black_move_top;
     for (int i = base; i <= last; ++i) {
       const int k = pick_best(last);
-      const int f = move_from[k], t = move_to[k];
+      const int f = bd.move_from[k], t = bd.move_to[k];
       // An under-promotion (a marked to-value) changes the piece: it is never pruned so.
-      if (prune && !(R == ChessRules && t > SQUARE_BITS) && cannot_check(board[f], t, white_king_sq))
+      if (prune && !(R == ChessRules && t > SQUARE_BITS) &&
+          cannot_check(bd.board[f], t, bd.white_king_sq))
         continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
-      const int h = history[f * 128 + t];
+      const int h = bd.history[f * 128 + t];
       const MoveUndo u = make_search_move<Black, R>(f, t);
       int s;
-      if (d >= 3 && in_check[ply] == 0 && h < 9500 && i >= base + 2 &&
-          !(beta == root_beta && alpha == root_alpha)) {
+      if (d >= 3 && tree.in_check[bd.ply] == 0 && h < 9500 && i >= base + 2 &&
+          !(beta == tree.root_beta && alpha == tree.root_alpha)) {
         const int r_plies = h >= 1600 ? 1 : 2;
-        horizon -= r_plies;
+        bd.horizon -= r_plies;
         s = search_white<R>(alpha, beta, material);
-        horizon += r_plies;
+        bd.horizon += r_plies;
         if (s < beta) s = search_white<R>(alpha, beta, material);
       } else {
         s = search_white<R>(alpha, beta, material);
       }
       legal_so_far();
-      black_score_if_legal<R>(s, beta, alpha, in_line);
+      black_score_if_legal<R>(bd, s, beta, alpha, in_line);
       unmake_move<Black, R>(u);
       if (lower(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
@@ -738,13 +750,13 @@ int search_black(int beta, int alpha, int material) {
   }
 
   // 17. Material that cannot win, stalemate, and the store.
-  if (in_check[ply] == 0 && endgame_flag == 1) {
+  if (tree.in_check[bd.ply] == 0 && endgame_flag == 1) {
     const int v = material_verdict();
     if (v == 1) return leave(0);
     if (v == 2 && beta > 0) beta = 0;
     if (v == 3 && beta < 0) beta = 0;
   }
-  if (no_move_yet == 1 && d > 0 && in_check[ply] == 0) return leave(0);
+  if (no_move_yet == 1 && d > 0 && tree.in_check[bd.ply] == 0) return leave(0);
   if (beta == alpha0) best_f = best_t = 0;
   tt_store_black(node_key.lo, node_key.hi, best_f, best_t, alpha0, alpha, beta);
   return leave(beta);

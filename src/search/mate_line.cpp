@@ -1,14 +1,16 @@
 #include "search/mate_line.h"
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
-#include "board/make_move.h"
+#include "board/engine_attacks.h"
 #include "board/engine_movegen.h"
+#include "board/make_move.h"
 #include "board/side.h"
+#include "board/thread_board.h"
 #include "core/mate_score.h"
 #include "core/state.h"
 #include "hash/keys.h"
 #include "search/ordering.h"
+#include "search/search_state.h"
 
 namespace tolvane {
 
@@ -43,19 +45,19 @@ template <Rules R>
 bool no_saving_move(bool white_to_move) {
   if (white_to_move) {
     gen_white_moves();
-    const int last = move_top;
-    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_move<White, R>(move_from[i], move_to[i]);
-      const bool safe = !black_attacks(white_king_sq);
+    const int last = bd.move_top;
+    for (int i = bd.ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_move<White, R>(bd.move_from[i], bd.move_to[i]);
+      const bool safe = !black_attacks(bd.white_king_sq);
       unmake_move<White, R>(u);
       if (safe) return false;
     }
   } else {
     gen_black_moves();
-    const int last = black_move_top;
-    for (int i = ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_move<Black, R>(move_from[i], move_to[i]);
-      const bool safe = !white_attacks(black_king_sq);
+    const int last = bd.black_move_top;
+    for (int i = bd.ply * PLY_BLOCK; i <= last; ++i) {
+      const MoveUndo u = make_move<Black, R>(bd.move_from[i], bd.move_to[i]);
+      const bool safe = !white_attacks(bd.black_king_sq);
       unmake_move<Black, R>(u);
       if (safe) return false;
     }
@@ -65,7 +67,7 @@ bool no_saving_move(bool white_to_move) {
 
 }  // namespace
 
-bool line_shows_mate(int score) { return line_shows_mate(score, pv_from[1], pv_to[1]); }
+bool line_shows_mate(int score) { return line_shows_mate(score, tree.pv_from[1], tree.pv_to[1]); }
 
 namespace {
 
@@ -76,7 +78,7 @@ template <Rules R>
 bool line_shows_mate_by(int score, const int* line_from, const int* line_to) {
   const int moves = moves_to_mate(score);
   if (moves == 0 || moves >= PV_LENGTH) return false;
-  const int saved_ply = ply;
+  const int saved_ply = bd.ply;
   Played played[PV_LENGTH];
   int n = 0;
   bool shown = true;
@@ -87,13 +89,13 @@ bool line_shows_mate_by(int score, const int* line_from, const int* line_to) {
       shown = false;
       break;
     }
-    if constexpr (R == ChessRules) ply = saved_ply + n;
+    if constexpr (R == ChessRules) bd.ply = saved_ply + n;
     Played& p = played[n];
     p.castle = from > 128 || (R == ChessRules && from >= CASTLE_OPP_FIRST &&
                               from <= CASTLE_OPP_LAST);
     p.code = from;
-    p.hash = hash_key;
-    p.pawn = pawn_key;
+    p.hash = bd.hash_key;
+    p.pawn = bd.pawn_key;
     if (p.castle) {
       if (white != (from > 128)) {
         shown = false;
@@ -106,17 +108,17 @@ bool line_shows_mate_by(int score, const int* line_from, const int* line_to) {
       }
       compute_hash_keys();
       if constexpr (R == ChessRules) {
-        castling_at[ply + 1] =
-            castling_at[ply] & ~(white ? RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN
-                                       : RIGHT_OPP_KING | RIGHT_OPP_QUEEN);
-        en_passant_at[ply + 1] = 0;
+        bd.castling_at[bd.ply + 1] =
+            bd.castling_at[bd.ply] &
+            ~(white ? RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN : RIGHT_OPP_KING | RIGHT_OPP_QUEEN);
+        bd.en_passant_at[bd.ply + 1] = 0;
       }
     } else if (white) {
       p.undo = make_move<White, R>(from, to);
     } else {
       p.undo = make_move<Black, R>(from, to);
     }
-    if (white ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) {
+    if (white ? black_attacks(bd.white_king_sq) : white_attacks(bd.black_king_sq)) {
       ++n;
       shown = false;
       break;
@@ -125,8 +127,8 @@ bool line_shows_mate_by(int score, const int* line_from, const int* line_to) {
   if (shown) {
     // The side to move after the last move is the mated one.
     const bool white_to_move = moves % 2 == 0;
-    ply = R == ChessRules ? saved_ply + moves : 2;  // any block but the root list's
-    shown = (white_to_move ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) &&
+    bd.ply = R == ChessRules ? saved_ply + moves : 2;  // any block but the root list's
+    shown = (white_to_move ? black_attacks(bd.white_king_sq) : white_attacks(bd.black_king_sq)) &&
             no_saving_move<R>(white_to_move);
   }
   while (n > 0) {
@@ -143,10 +145,10 @@ bool line_shows_mate_by(int score, const int* line_from, const int* line_to) {
     } else {
       unmake_move<Black, R>(p.undo);
     }
-    hash_key = p.hash;
-    pawn_key = p.pawn;
+    bd.hash_key = p.hash;
+    bd.pawn_key = p.pawn;
   }
-  ply = saved_ply;
+  bd.ply = saved_ply;
   return shown;
 }
 

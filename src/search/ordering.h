@@ -10,12 +10,6 @@ namespace tolvane {
 
 constexpr int PV_LENGTH = 65;  // entries per principal-line row
 
-// pv_from[p][i], pv_to[p][i]: best line found from ply p; a from-square of 0 ends it (each
-// search thread its own).
-inline thread_local int pv_from[MAX_PLIES][PV_LENGTH];
-inline thread_local int pv_to[MAX_PLIES][PV_LENGTH];
-inline thread_local int pv_limit;  // horizon of the current iteration plus 1
-
 // Records a move that raised the bound at the current ply, followed by the child's line.
 void update_pv(int from, int to);
 // The killer of ply k becomes the (k-1)-th move of the root line, for k = 1..n.

@@ -1,12 +1,13 @@
 #include "search/quiesce.h"
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/captures.h"
+#include "board/engine_attacks.h"
 #include "board/exchange.h"
 #include "board/make_move.h"
 #include "board/pick_best.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "hash/keys.h"
@@ -19,46 +20,50 @@ namespace tolvane {
 
 template <Rules R>
 int quiesce_white(int alpha, int beta, int material) {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   // 1. Ply limit.
-  if (ply > 60) return beta;
+  if (bd.ply > 60) return beta;
   // 2. Enter.
-  ++ply;
-  if (ply > deepest_ply) deepest_ply = ply;
-  pv_from[ply][0] = 0;
-  auto leave = [](int v) {
-    --ply;
+  ++bd.ply;
+  if (bd.ply > tree.deepest_ply) tree.deepest_ply = bd.ply;
+  tree.pv_from[bd.ply][0] = 0;
+  auto leave = [&bd](int v) {
+    --bd.ply;
     return v;
   };
   // 3. Black, in check before its move, left its king attacked.
-  if (in_check[ply - 1] == 1 && white_attacks(black_king_sq)) return leave(10000 - 7 * ply);
+  if (tree.in_check[bd.ply - 1] == 1 && white_attacks(bd.black_king_sq))
+    return leave(10000 - 7 * bd.ply);
   // 4. A quiescence node never tests or extends for check.
-  ++nodes;
-  in_check[ply] = 0;
+  ++bd.nodes;
+  tree.in_check[bd.ply] = 0;
   // 5. Far above the window.
   if (material - 200 >= beta) return leave(material);
   // 6. Table answers; the stored move is not used.
   {
     int score = 0, f = 0, t = 0;
-    const HashKey key = table_key<R>(ply);
+    const HashKey key = table_key<R>(bd, bd.ply);
     const int bound = tt_probe_white(key.lo, key.hi, score, f, t);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat, when the material is near enough to the window.
   if (material + 200 > alpha) {
-    const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+    const int s =
+        material + evaluate(bd.hash_key.lo, bd.hash_key.hi, bd.pawn_key.lo, bd.pawn_key.hi);
     if (s >= beta) return leave(s);
     if (s > alpha) alpha = s;
   }
   // 8. Captures and promotions.
   gen_white_captures();
-  if (white_takes_king) return leave(10000 - 7 * ply);
+  if (bd.white_takes_king) return leave(10000 - 7 * bd.ply);
   // 9. In capture order.
-  const int last = move_top;
-  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+  const int last = bd.move_top;
+  for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
     const int i = pick_best(last);
-    const int f = move_from[i], t = move_to[i];
-    const Piece p = board[f];
-    const Piece c = captured_code<White, R>(f, t);
+    const int f = bd.move_from[i], t = bd.move_to[i];
+    const Piece p = bd.board[f];
+    const Piece c = captured_code<White, R>(bd, f, t);
     const bool promotes = p == W_PAWN && t > 90;
     const MoveUndo u = make_search_move<White, R>(f, t);
     const int m = material + piece_value[c] + promotion_gain<White, R>(p, t);
@@ -76,7 +81,7 @@ int quiesce_white(int alpha, int beta, int material) {
     // the window an ordinary score does not count, a king-capture score counts but keeps the
     // move out of the line.
     bool in_line = true;
-    if (R == ChessRules && s > alpha && s < beta && black_attacks(white_king_sq)) {
+    if (R == ChessRules && s > alpha && s < beta && black_attacks(bd.white_king_sq)) {
       if (s > -8000) s = alpha;
       in_line = false;
     }
@@ -87,7 +92,7 @@ int quiesce_white(int alpha, int beta, int material) {
       if (in_line) {
         update_pv(f, t);
       } else {
-        pv_from[ply][0] = 0;
+        tree.pv_from[bd.ply][0] = 0;
       }
     }
   }
@@ -97,46 +102,50 @@ int quiesce_white(int alpha, int beta, int material) {
 
 template <Rules R>
 int quiesce_black(int beta, int alpha, int material) {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   // 1. Ply limit.
-  if (ply > 60) return alpha;
+  if (bd.ply > 60) return alpha;
   // 2. Enter.
-  ++ply;
-  if (ply > deepest_ply) deepest_ply = ply;
-  pv_from[ply][0] = 0;
-  auto leave = [](int v) {
-    --ply;
+  ++bd.ply;
+  if (bd.ply > tree.deepest_ply) tree.deepest_ply = bd.ply;
+  tree.pv_from[bd.ply][0] = 0;
+  auto leave = [&bd](int v) {
+    --bd.ply;
     return v;
   };
   // 3. White, in check before its move, left its king attacked.
-  if (in_check[ply - 1] == 1 && black_attacks(white_king_sq)) return leave(7 * ply - 20000);
+  if (tree.in_check[bd.ply - 1] == 1 && black_attacks(bd.white_king_sq))
+    return leave(7 * bd.ply - 20000);
   // 4. A quiescence node never tests or extends for check.
-  ++nodes;
-  in_check[ply] = 0;
+  ++bd.nodes;
+  tree.in_check[bd.ply] = 0;
   // 5. Far below the window.
   if (material + 200 <= alpha) return leave(material);
   // 6. Table answers.
   {
     int score = 0, f = 0, t = 0;
-    const HashKey key = table_key<R>(ply);
+    const HashKey key = table_key<R>(bd, bd.ply);
     const int bound = tt_probe_black(key.lo, key.hi, score, f, t);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat.
   if (material - 200 < beta) {
-    const int s = material + evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
+    const int s =
+        material + evaluate(bd.hash_key.lo, bd.hash_key.hi, bd.pawn_key.lo, bd.pawn_key.hi);
     if (s <= alpha) return leave(s);
     if (s < beta) beta = s;
   }
   // 8. Captures and promotions.
   gen_black_captures();
-  if (black_takes_king) return leave(7 * ply - 20000);
+  if (bd.black_takes_king) return leave(7 * bd.ply - 20000);
   // 9. In capture order.
-  const int last = black_move_top;
-  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+  const int last = bd.black_move_top;
+  for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
     const int i = pick_best(last);
-    const int f = move_from[i], t = move_to[i];
-    const Piece p = board[f];
-    const Piece c = captured_code<Black, R>(f, t);
+    const int f = bd.move_from[i], t = bd.move_to[i];
+    const Piece p = bd.board[f];
+    const Piece c = captured_code<Black, R>(bd, f, t);
     const MoveUndo u = make_search_move<Black, R>(f, t);
     const int m = material - piece_value[c] + promotion_gain<Black, R>(p, t);
     if (m - 200 >= beta) {
@@ -152,7 +161,7 @@ int quiesce_black(int beta, int alpha, int material) {
     }
     int s = quiesce_white<R>(alpha, beta, m);
     bool in_line = true;
-    if (R == ChessRules && s < beta && s > alpha && white_attacks(black_king_sq)) {
+    if (R == ChessRules && s < beta && s > alpha && white_attacks(bd.black_king_sq)) {
       if (s < 8000) s = beta;
       in_line = false;
     }
@@ -163,7 +172,7 @@ int quiesce_black(int beta, int alpha, int material) {
       if (in_line) {
         update_pv(f, t);
       } else {
-        pv_from[ply][0] = 0;
+        tree.pv_from[bd.ply][0] = 0;
       }
     }
   }

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <utility>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
+#include "board/engine_attacks.h"
 #include "board/make_move.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "book/learn.h"
 #include "core/mate_score.h"
 #include "core/state.h"
-#include "eval/evaluate.h"
 #include "engine_game/position_history.h"
+#include "eval/evaluate.h"
 #include "hash/keys.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
@@ -36,16 +37,17 @@ struct RootMove {
 
 template <Rules R>
 RootMove play_root_move(int slot) {
-  RootMove r{move_from[slot], move_to[slot], EMPTY, {}, hash_key};
+  ThreadBoard& bd = this_thread_board();
+  RootMove r{bd.move_from[slot], bd.move_to[slot], EMPTY, {}, bd.hash_key};
   if (r.from > 128) {
     make_castle(r.from);
     compute_hash_keys();
     if constexpr (R == ChessRules) {
-      castling_at[2] = castling_at[1] & ~(RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN);
-      en_passant_at[2] = 0;
+      bd.castling_at[2] = bd.castling_at[1] & ~(RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN);
+      bd.en_passant_at[2] = 0;
     }
   } else {
-    r.captured = captured_code<White, R>(r.from, r.to);
+    r.captured = captured_code<White, R>(bd, r.from, r.to);
     r.undo = make_search_move<White, R>(r.from, r.to);
   }
   return r;
@@ -53,9 +55,10 @@ RootMove play_root_move(int slot) {
 
 template <Rules R>
 void take_back_root_move(const RootMove& r) {
+  ThreadBoard& bd = this_thread_board();
   if (r.from > 128) {
     unmake_castle(r.from);
-    hash_key = r.saved_key;
+    bd.hash_key = r.saved_key;
   } else {
     unmake_move<White, R>(r.undo);
   }
@@ -67,21 +70,23 @@ inline bool credited(const RootMove& r) {
 }
 
 // The last root slot, handed over by the driver in move_top.
-inline int root_last() { return move_top; }
+inline int root_last() { return bd.move_top; }
 
 void swap_slots(int a, int b) {
-  int t = move_from[a];
-  move_from[a] = move_from[b];
-  move_from[b] = t;
-  t = move_to[a];
-  move_to[a] = move_to[b];
-  move_to[b] = t;
-  t = move_score[a];
-  move_score[a] = move_score[b];
-  move_score[b] = t;
-  t = root_material[a];
-  root_material[a] = root_material[b];
-  root_material[b] = t;
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
+  int t = bd.move_from[a];
+  bd.move_from[a] = bd.move_from[b];
+  bd.move_from[b] = t;
+  t = bd.move_to[a];
+  bd.move_to[a] = bd.move_to[b];
+  bd.move_to[b] = t;
+  t = bd.move_score[a];
+  bd.move_score[a] = bd.move_score[b];
+  bd.move_score[b] = t;
+  t = tree.root_material[a];
+  tree.root_material[a] = tree.root_material[b];
+  tree.root_material[b] = t;
 }
 
 // The ordering key of a root move that took `size` nodes, held below INT_MAX so that the
@@ -93,16 +98,19 @@ inline int subtree_key(long long size) {
 // Gives the slot of first..last holding the root's best move (killer of ply 1) the ordering
 // score `score`.
 void set_best_slot_score(int first, int last, int score) {
+  ThreadBoard& bd = this_thread_board();
   for (int i = first; i <= last; ++i)
-    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) move_score[i] = score;
+    if (bd.move_from[i] == bd.killer_from[1] && bd.move_to[i] == bd.killer_to[1])
+      bd.move_score[i] = score;
 }
 
 // Moves the root's best move (killer of ply 1) among first..last to slot `first`, score 1000.
 void best_move_to(int first, int last) {
+  ThreadBoard& bd = this_thread_board();
   for (int i = first; i <= last; ++i) {
-    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) {
+    if (bd.move_from[i] == bd.killer_from[1] && bd.move_to[i] == bd.killer_to[1]) {
       swap_slots(i, first);
-      move_score[first] = 1000;
+      bd.move_score[first] = 1000;
     }
   }
 }
@@ -149,11 +157,12 @@ void widen_after_fail_high(int s, int& alpha, int& beta, int& fail_high) {
 }
 
 void sort_moves(int lo, int hi) {
+  ThreadBoard& bd = this_thread_board();
   while (lo < hi) {
     swap_slots(lo, (lo + hi) / 2);
     int k = lo;
     for (int j = lo + 1; j <= hi; ++j) {
-      if (move_score[j] > move_score[lo]) {
+      if (bd.move_score[j] > bd.move_score[lo]) {
         ++k;
         swap_slots(k, j);
       }
@@ -168,38 +177,42 @@ void best_move_first(int last) { best_move_to(ROOT_FIRST, last); }
 
 template <Rules R>
 int root_first_pass_by(int best) {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   const int last = root_last();
   // 1. Check at the root: a position in check is never stalemate.
-  ply = 1;
-  in_check[1] = 0;
+  bd.ply = 1;
+  tree.in_check[1] = 0;
   int no_move_yet = 1;
-  if (black_attacks(white_king_sq)) {
-    in_check[1] = 1;
+  if (black_attacks(bd.white_king_sq)) {
+    tree.in_check[1] = 1;
     no_move_yet = 0;
   }
   // 2. Every root move scored statically.
   for (int i = ROOT_FIRST; i <= last; ++i) {
     const RootMove r = play_root_move<R>(i);
-    int s = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + piece_value[r.captured];
-    if (no_move_yet == 1 && !black_attacks(white_king_sq)) no_move_yet = 0;
+    int s = evaluate(bd.hash_key.lo, bd.hash_key.hi, bd.pawn_key.lo, bd.pawn_key.hi) +
+            piece_value[r.captured];
+    if (no_move_yet == 1 && !black_attacks(bd.white_king_sq)) no_move_yet = 0;
     if (search_stop != 0) {
       s = best;
     } else if (s > best) {
       best = s;
-      killer_from[1] = r.from;
-      killer_to[1] = r.to;
+      bd.killer_from[1] = r.from;
+      bd.killer_to[1] = r.to;
       if (credited(r)) credit_history(r.from, r.to, 1);
       update_pv(r.from, r.to);
     }
     take_back_root_move<R>(r);
-    move_score[i] = s;
+    bd.move_score[i] = s;
     if (search_stop != 0) break;
   }
   // 3. Stalemate.
-  const int result = no_move_yet == 1 && in_check[1] == 0 ? 0 : best;
+  const int result = no_move_yet == 1 && tree.in_check[1] == 0 ? 0 : best;
   // 4. The best move first, the others by their scores.
   for (int i = ROOT_FIRST; i <= last; ++i)
-    if (move_from[i] == killer_from[1] && move_to[i] == killer_to[1]) move_score[i] += 1000;
+    if (bd.move_from[i] == bd.killer_from[1] && bd.move_to[i] == bd.killer_to[1])
+      bd.move_score[i] += 1000;
   sort_moves(ROOT_FIRST, last);
   return result;
 }
@@ -214,16 +227,18 @@ namespace {
 
 template <Rules R>
 int search_root_slots(int first, int alpha, int beta, bool learn) {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   const int last = root_last();
   // 1. The root opens the line of positions and sets the root window.
-  key_history[1] = table_key<R>(1);
-  ply = 1;
-  root_alpha = alpha;
-  root_beta = beta;
-  in_check[1] = 0;
+  tree.key_history[1] = table_key<R>(bd, 1);
+  bd.ply = 1;
+  tree.root_alpha = alpha;
+  tree.root_beta = beta;
+  tree.in_check[1] = 0;
   int no_move_yet = 1;
-  if (black_attacks(white_king_sq)) {
-    in_check[1] = 1;
+  if (black_attacks(bd.white_king_sq)) {
+    tree.in_check[1] = 1;
     no_move_yet = 0;
   }
   int fail_low = 0, fail_high = 0;
@@ -232,19 +247,21 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     // 2.1 Null window after the first move.
     if (fail_high == 0 && i != first) beta = alpha + 1;
     // 2.2 Long searches show their output at once.
-    if (horizon > 7) std::fflush(stdout);
+    if (bd.horizon > 7) std::fflush(stdout);
     // 2.3 Play the move; a promotion adds its gain.
-    if (report_root_move != nullptr) report_root_move(i - ROOT_FIRST + 1, move_from[i], move_to[i]);
-    int m = root_material[i];
+    if (tree.report_root_move != nullptr)
+      tree.report_root_move(i - ROOT_FIRST + 1, bd.move_from[i], bd.move_to[i]);
+    int m = tree.root_material[i];
     const RootMove r = play_root_move<R>(i);
     if (r.from <= 128) m += promotion_gain<White, R>(r.undo.moved, r.to);
-    const long long before = nodes;
+    const long long before = bd.nodes;
     // 2.4 A position of the game met again is a draw.
     int s = count_repetitions() > 0 ? 0 : search_black<R>(beta, alpha, m + piece_value[r.captured]);
     // 2.5 Subtree size: the ordering key of the next iteration.
-    move_score[i] = subtree_key(nodes - before);
+    bd.move_score[i] = subtree_key(bd.nodes - before);
     // 2.6 A legal move was found.
-    if (no_move_yet == 1 && ply < horizon && !black_attacks(white_king_sq)) no_move_yet = 0;
+    if (no_move_yet == 1 && bd.ply < bd.horizon && !black_attacks(bd.white_king_sq))
+      no_move_yet = 0;
     // 2.7 A stopped subtree never changes the root.
     if (search_stop != 0) s = alpha;
     // 2.8 Take the move back.
@@ -257,16 +274,16 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
       beta = 32000;
       if (i != first) fail_high = 3;  // keeps the window open (2.1); the first move
                                       // still falls below it as any first move (2.10)
-      root_alpha = alpha;
-      root_beta = beta;
+      tree.root_alpha = alpha;
+      tree.root_beta = beta;
       continue;
     }
     // 2.9 A new best move: killer of the root, history credit, the line.
     if (s > alpha) {
       alpha = s;
-      killer_from[1] = r.from;
-      killer_to[1] = r.to;
-      if (credited(r)) credit_history(r.from, r.to, horizon - 1);
+      bd.killer_from[1] = r.from;
+      bd.killer_to[1] = r.to;
+      if (credited(r)) credit_history(r.from, r.to, bd.horizon - 1);
       update_pv(r.from, r.to);
     } else if (fail_high == 0 && i == first) {
       // 2.10 The first move fell below the window: widen downward and search it again.
@@ -279,10 +296,10 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     // 2.12 Fail high: widen upward and search the same move again.
     if (fail_low == 0 && s >= beta && s < 32000) {
       widen_after_fail_high(s, alpha, beta, fail_high);
-      root_alpha = alpha;
-      root_beta = beta;
-      pv_from[1][1] = 0;
-      pv_to[1][1] = 0;
+      tree.root_alpha = alpha;
+      tree.root_beta = beta;
+      tree.pv_from[1][1] = 0;
+      tree.pv_to[1][1] = 0;
       continue;
     }
     // 2.13 On to the next move.
@@ -291,11 +308,11 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     ++i;
   }
   // 3. Stalemate.
-  if (no_move_yet == 1 && in_check[1] == 0) alpha = 0;
+  if (no_move_yet == 1 && tree.in_check[1] == 0) alpha = 0;
   // 4. Reorder: the best move first, then by subtree size.
   int top = 0;
   for (int i = first; i <= last; ++i)
-    if (move_score[i] > top) top = move_score[i];
+    if (bd.move_score[i] > top) top = bd.move_score[i];
   set_best_slot_score(first, last, top + 1);
   sort_moves(first, last);
   // 5. Remember the result of a complete search of some depth.
@@ -307,27 +324,30 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
 
 // The line of row 1 and a score become line k.
 void keep_line(int k, int score) {
+  SearchTree& tree = this_thread_tree();
   RootLine& line = root_lines[k];
   line.score = score;
   int n = 0;
-  for (; n < PV_LENGTH - 1 && pv_from[1][n] != 0; ++n) {
-    line.from[n] = pv_from[1][n];
-    line.to[n] = pv_to[1][n];
+  for (; n < PV_LENGTH - 1 && tree.pv_from[1][n] != 0; ++n) {
+    line.from[n] = tree.pv_from[1][n];
+    line.to[n] = tree.pv_to[1][n];
   }
   line.from[n] = line.to[n] = 0;
 }
 
 // Row 1 and the root's killer become line 0's again.
 void restore_first_line() {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   const RootLine& line = root_lines[0];
   int n = 0;
   for (; line.from[n] != 0; ++n) {
-    pv_from[1][n] = line.from[n];
-    pv_to[1][n] = line.to[n];
+    tree.pv_from[1][n] = line.from[n];
+    tree.pv_to[1][n] = line.to[n];
   }
-  pv_from[1][n] = pv_to[1][n] = 0;
-  killer_from[1] = line.from[0];
-  killer_to[1] = line.to[0];
+  tree.pv_from[1][n] = tree.pv_to[1][n] = 0;
+  bd.killer_from[1] = line.from[0];
+  bd.killer_to[1] = line.to[0];
 }
 
 }  // namespace
@@ -338,19 +358,22 @@ int root_lines_wanted(int last) {
 }
 
 void first_pass_lines(int best) {
+  ThreadBoard& bd = this_thread_board();
   const int count = root_lines_wanted(root_last());
   keep_line(0, best);
   for (int k = 1; k < count; ++k) {
     RootLine& line = root_lines[k];
-    line.score = move_score[ROOT_FIRST + k];
-    line.from[0] = move_from[ROOT_FIRST + k];
-    line.to[0] = move_to[ROOT_FIRST + k];
+    line.score = bd.move_score[ROOT_FIRST + k];
+    line.from[0] = bd.move_from[ROOT_FIRST + k];
+    line.to[0] = bd.move_to[ROOT_FIRST + k];
     line.from[1] = line.to[1] = 0;
   }
   root_line_count = count;
 }
 
 int root_search_lines(int alpha, int beta) {
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
   const int last = root_last();
   const int count = root_lines_wanted(last);
   root_line_count = 0;
@@ -363,8 +386,8 @@ int root_search_lines(int alpha, int beta) {
   int k = 1;
   for (; k < count; ++k) {
     for (int row = 0; row <= 5; ++row)
-      for (int& entry : pv_from[row]) entry = 0;
-    move_top = last;
+      for (int& entry : tree.pv_from[row]) entry = 0;
+    bd.move_top = last;
     const int s = search_root_slots(ROOT_FIRST + k, -32000, 32000, false);
     if (search_stop != 0) break;
     keep_line(k, s);

@@ -21,11 +21,6 @@ struct RootLine {
 inline RootLine root_lines[MULTI_PV_MAX];
 inline int root_line_count = 0;
 
-// Called by the root search of this thread before it searches each root move: the move's
-// number in the root list (1 for the first) and its squares. A protocol sets it in the
-// game's thread only; nullptr calls nothing.
-inline thread_local void (*report_root_move)(int number, int from, int to) = nullptr;
-
 // The first iteration: every root move scored by the evaluation after it. Returns the best
 // score (0 for stalemate); `best` is the score to beat (the driver passes -32000).
 int root_first_pass(int best);

@@ -5,6 +5,7 @@
 
 #include "board/make_move.h"
 #include "board/side.h"
+#include "board/thread_board.h"
 #include "eval/evaluate.h"
 #include "hash/table_bits.h"
 #include "hash/trans_table.h"
@@ -15,14 +16,14 @@ template <Side S, Rules R = EngineRules>
 inline MoveUndo make_search_move(Square from, int to) {
   const MoveUndo u = make_move<S, R>(from, to);
   if constexpr (R == ChessRules) {
-    HashKey k = hash_key;
-    k ^= rules_key(castling_at[ply + 1], en_passant_at[ply + 1]);
+    HashKey k = bd.hash_key;
+    k ^= rules_key(bd.castling_at[bd.ply + 1], bd.en_passant_at[bd.ply + 1]);
     prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(k.lo);
   } else {
-    prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(hash_key.lo);
+    prefetch_bucket<SideTraits<SideTraits<S>::other>::side_code>(bd.hash_key.lo);
   }
-  __builtin_prefetch(&thread_eval_cache_key[hash_key.lo & TABLE_MASK]);
-  __builtin_prefetch(&thread_eval_cache_score[hash_key.lo & TABLE_MASK]);
+  __builtin_prefetch(&thread_eval_cache_key[bd.hash_key.lo & TABLE_MASK]);
+  __builtin_prefetch(&thread_eval_cache_score[bd.hash_key.lo & TABLE_MASK]);
   return u;
 }
 

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "board/move_order.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
@@ -69,51 +70,51 @@ NodeCount helper_node_counts[MAX_HELPERS + 1];
 // A helper's own copies of the position and root list, from root_copy.
 void take_root_copy() {
   const RootCopy& c = root_copy;
-  std::copy(std::begin(c.board), std::end(c.board), board);
-  std::copy(std::begin(c.white_pieces), std::end(c.white_pieces), white_pieces);
-  std::copy(std::begin(c.black_pieces), std::end(c.black_pieces), black_pieces);
-  white_pieces_end = white_pieces + c.white_length;
-  black_pieces_end = black_pieces + c.black_length;
-  white_king_sq = c.white_king_sq;
-  black_king_sq = c.black_king_sq;
-  hash_key = c.hash_key;
-  pawn_key = c.pawn_key;
-  castling_at[1] = c.castling;
-  en_passant_at[1] = c.en_passant;
+  std::copy(std::begin(c.board), std::end(c.board), bd.board);
+  std::copy(std::begin(c.white_pieces), std::end(c.white_pieces), bd.white_pieces);
+  std::copy(std::begin(c.black_pieces), std::end(c.black_pieces), bd.black_pieces);
+  bd.white_pieces_end = bd.white_pieces + c.white_length;
+  bd.black_pieces_end = bd.black_pieces + c.black_length;
+  bd.white_king_sq = c.white_king_sq;
+  bd.black_king_sq = c.black_king_sq;
+  bd.hash_key = c.hash_key;
+  bd.pawn_key = c.pawn_key;
+  bd.castling_at[1] = c.castling;
+  bd.en_passant_at[1] = c.en_passant;
   for (int i = ROOT_FIRST; i <= c.last; ++i) {
-    move_from[i] = c.move_from[i];
-    move_to[i] = c.move_to[i];
-    move_score[i] = c.move_score[i];
-    root_material[i] = c.root_material[i];
+    bd.move_from[i] = c.move_from[i];
+    bd.move_to[i] = c.move_to[i];
+    bd.move_score[i] = c.move_score[i];
+    tree.root_material[i] = c.root_material[i];
   }
-  std::copy(std::begin(c.history), std::end(c.history), history);
-  std::copy(std::begin(c.killer_from), std::end(c.killer_from), killer_from);
-  std::copy(std::begin(c.killer_to), std::end(c.killer_to), killer_to);
+  std::copy(std::begin(c.history), std::end(c.history), bd.history);
+  std::copy(std::begin(c.killer_from), std::end(c.killer_from), bd.killer_from);
+  std::copy(std::begin(c.killer_to), std::end(c.killer_to), bd.killer_to);
 }
 
 void make_root_copy(int last) {
   RootCopy& c = root_copy;
-  std::copy(std::begin(board), std::end(board), c.board);
-  std::copy(std::begin(white_pieces), std::end(white_pieces), c.white_pieces);
-  std::copy(std::begin(black_pieces), std::end(black_pieces), c.black_pieces);
-  c.white_length = white_pieces_end - white_pieces;
-  c.black_length = black_pieces_end - black_pieces;
-  c.white_king_sq = white_king_sq;
-  c.black_king_sq = black_king_sq;
-  c.hash_key = hash_key;
-  c.pawn_key = pawn_key;
-  c.castling = castling_at[1];
-  c.en_passant = en_passant_at[1];
+  std::copy(std::begin(bd.board), std::end(bd.board), c.board);
+  std::copy(std::begin(bd.white_pieces), std::end(bd.white_pieces), c.white_pieces);
+  std::copy(std::begin(bd.black_pieces), std::end(bd.black_pieces), c.black_pieces);
+  c.white_length = bd.white_pieces_end - bd.white_pieces;
+  c.black_length = bd.black_pieces_end - bd.black_pieces;
+  c.white_king_sq = bd.white_king_sq;
+  c.black_king_sq = bd.black_king_sq;
+  c.hash_key = bd.hash_key;
+  c.pawn_key = bd.pawn_key;
+  c.castling = bd.castling_at[1];
+  c.en_passant = bd.en_passant_at[1];
   c.last = last;
   for (int i = ROOT_FIRST; i <= last; ++i) {
-    c.move_from[i] = move_from[i];
-    c.move_to[i] = move_to[i];
-    c.move_score[i] = move_score[i];
-    c.root_material[i] = root_material[i];
+    c.move_from[i] = bd.move_from[i];
+    c.move_to[i] = bd.move_to[i];
+    c.move_score[i] = bd.move_score[i];
+    c.root_material[i] = tree.root_material[i];
   }
-  std::copy(std::begin(history), std::end(history), c.history);
-  std::copy(std::begin(killer_from), std::end(killer_from), c.killer_from);
-  std::copy(std::begin(killer_to), std::end(killer_to), c.killer_to);
+  std::copy(std::begin(bd.history), std::end(bd.history), c.history);
+  std::copy(std::begin(bd.killer_from), std::end(bd.killer_from), c.killer_from);
+  std::copy(std::begin(bd.killer_to), std::end(bd.killer_to), c.killer_to);
 }
 
 // One helper's search: the thinking driver's deepening without its clock, output, learning
@@ -125,28 +126,28 @@ void helper_search() {
   const int last = root_copy.last;
   const int ahead = search_thread % 2;
   search_stop = 0;
-  nodes = 0;
-  ply = 1;
-  for (int& flag : null_done) flag = 0;
-  horizon = 2;
+  bd.nodes = 0;
+  bd.ply = 1;
+  for (int& flag : tree.null_done) flag = 0;
+  bd.horizon = 2;
   int alpha = 0, beta = 0;
   for (;;) {
-    if (horizon > 2)
-      horizon = std::max(horizon, game_horizon.load(std::memory_order_relaxed) + ahead);
-    if (horizon > depth_limit + 1 || horizon > MAX_SEARCH_DEPTH + 1) break;
-    pv_limit = horizon + 1;
+    if (bd.horizon > 2)
+      bd.horizon = std::max(bd.horizon, game_horizon.load(std::memory_order_relaxed) + ahead);
+    if (bd.horizon > depth_limit + 1 || bd.horizon > MAX_SEARCH_DEPTH + 1) break;
+    tree.pv_limit = bd.horizon + 1;
     for (int row = 0; row <= 5; ++row)
-      for (int& entry : pv_from[row]) entry = 0;
-    move_top = last;
-    root_score = horizon == 2 ? root_first_pass(-32000) : root_search(alpha, beta);
-    ply = 1;
+      for (int& entry : tree.pv_from[row]) entry = 0;
+    bd.move_top = last;
+    tree.root_score = bd.horizon == 2 ? root_first_pass(-32000) : root_search(alpha, beta);
+    bd.ply = 1;
     if (search_stop != 0) break;
-    seed_killers(pv_limit);
-    alpha = root_score - 30;
-    beta = root_score + 30;
-    ++horizon;
+    seed_killers(tree.pv_limit);
+    alpha = tree.root_score - 30;
+    beta = tree.root_score + 30;
+    ++bd.horizon;
   }
-  helper_node_counts[search_thread].value.store(nodes, std::memory_order_relaxed);
+  helper_node_counts[search_thread].value.store(bd.nodes, std::memory_order_relaxed);
 }
 
 // A helper's own evaluation and pawn caches, made (zeroed) by the game's thread before the
@@ -268,7 +269,7 @@ void announce_horizon(int h) { game_horizon.store(h, std::memory_order_relaxed);
 
 void helper_poll() {
   if (helpers_stop.load(std::memory_order_relaxed)) search_stop = 1;
-  helper_node_counts[search_thread].value.store(nodes, std::memory_order_relaxed);
+  helper_node_counts[search_thread].value.store(bd.nodes, std::memory_order_relaxed);
 }
 
 HelperSearch::HelperSearch(int last) : running_(thread_count > 1) {

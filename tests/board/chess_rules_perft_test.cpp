@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "chess/engine_view.h"
 #include "chess/fen.h"
 #include "core/state.h"
@@ -59,17 +60,17 @@ TEST(ChessRulesPerft, EqualsTheLegalCountForEitherEngineColour) {
       chess::load_engine_position(pos, engine);
       const Side first = pos.side == engine ? White : Black;
       int saved_board[BOARD_CELLS];
-      std::memcpy(saved_board, board, sizeof board);
-      const HashKey key = hash_key, pawns = pawn_key;
+      std::memcpy(saved_board, bd.board, sizeof bd.board);
+      const HashKey key = bd.hash_key, pawns = bd.pawn_key;
       for (int depth = 1; depth <= c.depth; ++depth) {
         EXPECT_EQ(testing::perft(depth, first, ChessRules), testing::legal_perft(pos, depth))
             << c.fen << " engine " << (engine == chess::WHITE ? "White" : "Black") << " depth "
             << depth;
       }
       // The count leaves the position and the switch as they were.
-      EXPECT_EQ(std::memcmp(saved_board, board, sizeof board), 0) << c.fen;
-      EXPECT_EQ(hash_key, key);
-      EXPECT_EQ(pawn_key, pawns);
+      EXPECT_EQ(std::memcmp(saved_board, bd.board, sizeof bd.board), 0) << c.fen;
+      EXPECT_EQ(bd.hash_key, key);
+      EXPECT_EQ(bd.pawn_key, pawns);
       EXPECT_EQ(real_rules, 0);
     }
   }

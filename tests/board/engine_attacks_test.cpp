@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/make_move.h"
+#include "board/thread_board.h"
 #include "support/position.h"
 
 namespace tolvane {
@@ -28,7 +29,7 @@ TEST(Attacks, ReachWordsMatchTheReachTable) {
 TEST(Attacks, SliderStopsAtFirstOccupiedSquare) {
   // White rook a1 (21), Black knight e1 (25), White king h8 (98), Black king h2 (38).
   ASSERT_TRUE(testing::set_position("7K/8/8/8/8/8/7k/R3n3 w - -", 1));
-  ply = 1;
+  bd.ply = 1;
   EXPECT_EQ(white_attacks(25), 1);  // the occupied square itself is attacked
   EXPECT_EQ(white_attacks(24), 1);
   EXPECT_EQ(white_attacks(26), 0);  // behind the knight
@@ -44,7 +45,7 @@ TEST(Attacks, SliderStopsAtFirstOccupiedSquare) {
 TEST(Attacks, PawnsAttackForwardDiagonalsOnly) {
   // White pawn e2 (35), Black pawn d7 (84).
   ASSERT_TRUE(testing::set_position("k7/3p4/8/8/8/8/4P3/7K w - -", 1));
-  ply = 1;
+  bd.ply = 1;
   EXPECT_EQ(white_attacks(44), 1);
   EXPECT_EQ(white_attacks(46), 1);
   EXPECT_EQ(white_attacks(45), 0);
@@ -58,7 +59,7 @@ TEST(Attacks, PawnsAttackForwardDiagonalsOnly) {
 TEST(Attacks, StaleListEntryHoldingTheOtherSideIsNoAttacker) {
   // White king h1, White knight d4 (54); Black rook d8 (94), Black king a8.
   ASSERT_TRUE(testing::set_position("k2r4/8/8/8/3N4/8/8/7K w - -", 1));
-  ply = 1;
+  bd.ply = 1;
   EXPECT_EQ(white_attacks(75), 1);  // the knight's jump
   // The Black rook takes the knight: 54 stays in White's list and now holds a Black rook.
   const MoveUndo u = make_move(94, 54);
@@ -73,7 +74,7 @@ TEST(Attacks, StaleListEntryHoldingTheOtherSideIsNoAttacker) {
 TEST(Attacks, StaleCacheChangesNoAnswer) {
   // White rook a1 (21), White knight c3 (43), White king h1 (28); Black king h8 (98).
   ASSERT_TRUE(testing::set_position("7k/8/8/8/8/2N5/8/R6K w - -", 1));
-  ply = 3;
+  bd.ply = 3;
   struct Case {
     Square hint, target;
     int white;
@@ -88,22 +89,22 @@ TEST(Attacks, StaleCacheChangesNoAnswer) {
       {21, 25, 1},  // rook along the rank
   };
   for (const Case& c : cases) {
-    attacker_cache[ply] = c.hint;
+    bd.attacker_cache[bd.ply] = c.hint;
     EXPECT_EQ(white_attacks(c.target), c.white) << "hint " << c.hint << " target " << c.target;
   }
   // A slider whose line has been blocked since it was cached.
-  attacker_cache[ply] = 21;
+  bd.attacker_cache[bd.ply] = 21;
   EXPECT_EQ(white_attacks(91), 1);
-  board[61] = B_KNIGHT;
-  attacker_cache[ply] = 21;
+  bd.board[61] = B_KNIGHT;
+  bd.attacker_cache[bd.ply] = 21;
   EXPECT_EQ(white_attacks(91), 0);
   EXPECT_EQ(white_attacks(61), 1);  // the blocker itself is attacked
-  board[61] = EMPTY;
+  bd.board[61] = EMPTY;
   // The cache remembers the attacker found by the walk.
-  attacker_cache[ply] = 0;
+  bd.attacker_cache[bd.ply] = 0;
   EXPECT_EQ(white_attacks(64), 1);
-  EXPECT_EQ(attacker_cache[ply], 43);
-  ply = 1;
+  EXPECT_EQ(bd.attacker_cache[bd.ply], 43);
+  bd.ply = 1;
 }
 
 TEST(Attacks, CountingTakesEachPieceOnce) {
@@ -111,7 +112,7 @@ TEST(Attacks, CountingTakesEachPieceOnce) {
   // h1; Black king h8. Square a7 (81) is attacked by both rooks and the pawn; the queen's
   // diagonal to it is blocked by the pawn.
   ASSERT_TRUE(testing::set_position("R6k/8/1P6/8/3Q4/8/8/R6K w - -", 1));
-  ply = 1;
+  bd.ply = 1;
   EXPECT_EQ(count_white_attackers(81), 3);
   EXPECT_EQ(count_black_attackers(81), 0);
   EXPECT_EQ(count_black_attackers(87), 1);  // g7 next to the Black king
@@ -119,11 +120,11 @@ TEST(Attacks, CountingTakesEachPieceOnce) {
   EXPECT_EQ(count_white_attackers(119), 0);
   // The rook on a8 listed twice (in place of the queen, which does not attack a7) still
   // counts once.
-  ASSERT_EQ(white_pieces[0], 91);
-  ASSERT_EQ(white_pieces[2], 54);
-  white_pieces[2] = 91;
+  ASSERT_EQ(bd.white_pieces[0], 91);
+  ASSERT_EQ(bd.white_pieces[2], 54);
+  bd.white_pieces[2] = 91;
   EXPECT_EQ(count_white_attackers(81), 3);
-  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(bd.gen_visited[s], 0) << s;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "board/make_move.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "support/position.h"
 
@@ -16,16 +17,16 @@ namespace {
 template <typename Call>
 int run_exchange(Call call) {
   Piece cells[BOARD_CELLS];
-  std::memcpy(cells, board, sizeof board);
-  const HashKey hash = hash_key, pawns = pawn_key;
-  ply = 1;
-  nodes = 0;
+  std::memcpy(cells, bd.board, sizeof bd.board);
+  const HashKey hash = bd.hash_key, pawns = bd.pawn_key;
+  bd.ply = 1;
+  bd.nodes = 0;
   const int r = call();
-  EXPECT_EQ(ply, 1);
-  EXPECT_GT(nodes, 0);
-  EXPECT_EQ(std::memcmp(cells, board, sizeof board), 0);
-  EXPECT_EQ(hash_key, hash);
-  EXPECT_EQ(pawn_key, pawns);
+  EXPECT_EQ(bd.ply, 1);
+  EXPECT_GT(bd.nodes, 0);
+  EXPECT_EQ(std::memcmp(cells, bd.board, sizeof bd.board), 0);
+  EXPECT_EQ(bd.hash_key, hash);
+  EXPECT_EQ(bd.pawn_key, pawns);
   return r;
 }
 
@@ -89,15 +90,15 @@ TEST(Exchange, FullWindowBalancesWithXrayAndPromotion) {
 
 TEST(Exchange, PlyLimitReturnsTheOpponentBoundUntouched) {
   ASSERT_TRUE(testing::set_position("4k3/8/4p3/3Q4/8/8/8/4K3 w - -", 1));
-  ply = 61;
-  nodes = 0;
+  bd.ply = 61;
+  bd.nodes = 0;
   EXPECT_EQ(exchange_black(5, -7, 100, 64), -7);
-  EXPECT_EQ(ply, 61);
-  EXPECT_EQ(nodes, 0);
-  ply = 60;
+  EXPECT_EQ(bd.ply, 61);
+  EXPECT_EQ(bd.nodes, 0);
+  bd.ply = 60;
   EXPECT_EQ(exchange_black(1, -1, 100, 64), -1);  // one step still runs at ply 61
-  EXPECT_EQ(ply, 60);
-  ply = 1;
+  EXPECT_EQ(bd.ply, 60);
+  bd.ply = 1;
 }
 
 TEST(CapturesOnto, OneCapturePerAttackerWithItsScore) {
@@ -105,17 +106,17 @@ TEST(CapturesOnto, OneCapturePerAttackerWithItsScore) {
   // rook d1 (24) and queen h5 (68, along the rank); not by the king e1 nor by the rook d8,
   // which the Black rook on d6 blocks.
   ASSERT_TRUE(testing::set_position("k2R4/8/3r4/3p3Q/4PN2/1B6/8/3RK3 w - -", 1));
-  ply = 2;
-  ASSERT_EQ(white_pieces[2], 56);
-  ASSERT_EQ(white_pieces[5], 25);
-  white_pieces[5] = 56;  // the knight listed twice (in the king's place) gives one capture
+  bd.ply = 2;
+  ASSERT_EQ(bd.white_pieces[2], 56);
+  ASSERT_EQ(bd.white_pieces[5], 25);
+  bd.white_pieces[5] = 56;  // the knight listed twice (in the king's place) gives one capture
   white_captures_onto(64);
-  EXPECT_EQ(white_takes_king, 0);
+  EXPECT_EQ(bd.white_takes_king, 0);
   int scores[PIECE_CODES] = {};
   int count = 0;
-  for (int i = 2 * PLY_BLOCK; i <= move_top; ++i, ++count) {
-    EXPECT_EQ(move_to[i], 64);
-    scores[board[move_from[i]]] = move_score[i];
+  for (int i = 2 * PLY_BLOCK; i <= bd.move_top; ++i, ++count) {
+    EXPECT_EQ(bd.move_to[i], 64);
+    scores[bd.board[bd.move_from[i]]] = bd.move_score[i];
   }
   EXPECT_EQ(count, 5);
   EXPECT_EQ(scores[W_PAWN], 23000);
@@ -123,15 +124,15 @@ TEST(CapturesOnto, OneCapturePerAttackerWithItsScore) {
   EXPECT_EQ(scores[W_BISHOP], 22600);
   EXPECT_EQ(scores[W_ROOK], 22400);
   EXPECT_EQ(scores[W_QUEEN], 22200);
-  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0);
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(bd.gen_visited[s], 0);
   // A square no Black piece attacks leaves the counter one below the block.
   black_captures_onto(35);
-  EXPECT_EQ(black_move_top, 2 * PLY_BLOCK - 1);
-  EXPECT_EQ(black_takes_king, 0);
+  EXPECT_EQ(bd.black_move_top, 2 * PLY_BLOCK - 1);
+  EXPECT_EQ(bd.black_takes_king, 0);
   // Attacking the Black king's square (a8, by the rook d8) sets the flag.
   white_captures_onto(91);
-  EXPECT_EQ(white_takes_king, 1);
-  ply = 1;
+  EXPECT_EQ(bd.white_takes_king, 1);
+  bd.ply = 1;
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "board/engine_attacks.h"
 #include "board/consistency.h"
+#include "board/engine_attacks.h"
 #include "board/engine_movegen.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "support/position.h"
 
@@ -26,17 +27,17 @@ struct Snapshot {
 
   static Snapshot take() {
     Snapshot s;
-    std::memcpy(s.cells, board, sizeof board);
-    s.hash = hash_key;
-    s.pawn = pawn_key;
-    s.white_king = white_king_sq;
-    s.black_king = black_king_sq;
-    s.white_list.assign(white_pieces, white_pieces_end);
-    s.black_list.assign(black_pieces, black_pieces_end);
+    std::memcpy(s.cells, bd.board, sizeof bd.board);
+    s.hash = bd.hash_key;
+    s.pawn = bd.pawn_key;
+    s.white_king = bd.white_king_sq;
+    s.black_king = bd.black_king_sq;
+    s.white_list.assign(bd.white_pieces, bd.white_pieces_end);
+    s.black_list.assign(bd.black_pieces, bd.black_pieces_end);
     std::sort(s.white_list.begin(), s.white_list.end());
     std::sort(s.black_list.begin(), s.black_list.end());
-    s.white_length = white_pieces_end - white_pieces;
-    s.black_length = black_pieces_end - black_pieces;
+    s.white_length = bd.white_pieces_end - bd.white_pieces;
+    s.black_length = bd.black_pieces_end - bd.black_pieces;
     return s;
   }
   bool operator==(const Snapshot& o) const {
@@ -56,20 +57,20 @@ std::vector<std::pair<Square, Square>> moves_of(Piece own_bit) {
   const Piece enemy_king = own_bit == WHITE_BIT ? B_KING : W_KING;
   const int forward = own_bit == WHITE_BIT ? 10 : -10;
   for (Square f = 21; f <= 98; ++f) {
-    const Piece p = board[f];
+    const Piece p = bd.board[f];
     if (!(p & own_bit)) continue;
     for (Square t = 21; t <= 98; ++t) {
-      const Piece c = board[t];
+      const Piece c = bd.board[t];
       if (!is_playing_square(t) || (c & own_bit) || c == enemy_king) continue;
       if (p == pawn) {
         const bool step = c == EMPTY && t == f + forward;
         const bool double_step = c == EMPTY && t == f + 2 * forward &&
-                                 board[f + forward] == EMPTY &&
+                                 bd.board[f + forward] == EMPTY &&
                                  (own_bit == WHITE_BIT ? f <= 38 : f >= 81);
         if (step || double_step || (c != EMPTY && reach(p, f, t))) out.push_back({f, t});
       } else if (reach(p, f, t)) {
         const bool slider = p != W_KNIGHT && p != B_KNIGHT && p != W_KING && p != B_KING;
-        if (!slider || line_open(f, t)) out.push_back({f, t});
+        if (!slider || line_open(bd, f, t)) out.push_back({f, t});
       }
     }
   }
@@ -125,17 +126,17 @@ TEST(MakeMove, EveryMoveAndReplyIsTakenBackExactly) {
 int walk_lines(int depth, bool white_to_move) {
   if (depth == 0) return 0;
   int faults = 0;
-  ++ply;
+  ++bd.ply;
   if (white_to_move) {
     gen_white_moves();
   } else {
     gen_black_moves();
   }
-  const bool illegal = white_to_move ? white_takes_king : black_takes_king;
-  const int last = white_to_move ? move_top : black_move_top;
-  for (int i = ply * PLY_BLOCK; !illegal && i <= last; ++i) {
+  const bool illegal = white_to_move ? bd.white_takes_king : bd.black_takes_king;
+  const int last = white_to_move ? bd.move_top : bd.black_move_top;
+  for (int i = bd.ply * PLY_BLOCK; !illegal && i <= last; ++i) {
     const Snapshot before = Snapshot::take();
-    const MoveUndo u = make_move(move_from[i], move_to[i]);
+    const MoveUndo u = make_move(bd.move_from[i], bd.move_to[i]);
     faults += !position_consistent();
     faults += walk_lines(depth - 1, !white_to_move);
     unmake_move(u);
@@ -149,10 +150,10 @@ int walk_lines(int depth, bool white_to_move) {
     faults += !position_consistent();
     faults += walk_lines(depth - 1, false);
     unmake_castle(code);
-    hash_key = before.hash;
+    bd.hash_key = before.hash;
     faults += !(Snapshot::take() == before);
   }
-  --ply;
+  --bd.ply;
   return faults;
 }
 
@@ -161,11 +162,11 @@ TEST(MakeMove, GeneratedLinesThreePliesDeepKeepListsAndKeys) {
   const char* fen = "r3k2r/pPppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPpP/R3K2R w KQkq -";
   for (int colour : {1, 2}) {
     ASSERT_TRUE(testing::set_position(fen, colour));
-    ply = 0;
+    bd.ply = 0;
     for (bool white_first : {true, false}) EXPECT_EQ(walk_lines(3, white_first), 0) << colour;
-    EXPECT_EQ(ply, 0);
+    EXPECT_EQ(bd.ply, 0);
   }
-  ply = 1;
+  bd.ply = 1;
 }
 
 TEST(MakeMove, PromotionBecomesQueenAndComesBackAsPawn) {
@@ -183,14 +184,14 @@ TEST(MakeMove, PromotionBecomesQueenAndComesBackAsPawn) {
   for (const Case& c : cases) {
     ASSERT_TRUE(testing::set_position(c.fen, 1));
     const Snapshot before = Snapshot::take();
-    ASSERT_EQ(board[c.to], c.captured);
+    ASSERT_EQ(bd.board[c.to], c.captured);
     const MoveUndo u = make_move(c.from, c.to);
-    EXPECT_EQ(board[c.to], c.queen);
-    EXPECT_EQ(board[c.from], EMPTY);
-    const HashKey hash = hash_key, pawns = pawn_key;
+    EXPECT_EQ(bd.board[c.to], c.queen);
+    EXPECT_EQ(bd.board[c.from], EMPTY);
+    const HashKey hash = bd.hash_key, pawns = bd.pawn_key;
     compute_hash_keys();
-    EXPECT_EQ(pawn_key, pawns) << c.from << "-" << c.to;
-    EXPECT_EQ(hash_key, hash) << c.from << "-" << c.to;
+    EXPECT_EQ(bd.pawn_key, pawns) << c.from << "-" << c.to;
+    EXPECT_EQ(bd.hash_key, hash) << c.from << "-" << c.to;
     unmake_move(u);
     EXPECT_TRUE(Snapshot::take() == before) << c.from << "-" << c.to;
   }
@@ -199,25 +200,25 @@ TEST(MakeMove, PromotionBecomesQueenAndComesBackAsPawn) {
 TEST(MakeMove, KingSquareFollowsTheKingOnly) {
   ASSERT_TRUE(testing::set_position("4k3/8/8/8/8/8/4P3/4K2R w K -", 1));
   MoveUndo u = make_move(25, 26);
-  EXPECT_EQ(white_king_sq, 26);
+  EXPECT_EQ(bd.white_king_sq, 26);
   unmake_move(u);
-  EXPECT_EQ(white_king_sq, 25);
+  EXPECT_EQ(bd.white_king_sq, 25);
   u = make_move(95, 84);
-  EXPECT_EQ(black_king_sq, 84);
+  EXPECT_EQ(bd.black_king_sq, 84);
   unmake_move(u);
-  EXPECT_EQ(black_king_sq, 95);
+  EXPECT_EQ(bd.black_king_sq, 95);
   u = make_move(28, 78);  // a rook move leaves both king squares alone
-  EXPECT_EQ(white_king_sq, 25);
-  EXPECT_EQ(black_king_sq, 95);
+  EXPECT_EQ(bd.white_king_sq, 25);
+  EXPECT_EQ(bd.black_king_sq, 95);
   unmake_move(u);
 }
 
 TEST(MakeMove, CapturedPieceStaysInItsOwnersList) {
   ASSERT_TRUE(testing::set_position("4k3/8/8/3p4/4N3/8/8/4K3 w - -", 1));
   const MoveUndo u = make_move(55, 64);  // Ne4xd5
-  EXPECT_NE(std::find(black_pieces, black_pieces_end, 64), black_pieces_end);
-  EXPECT_EQ(std::find(white_pieces, white_pieces_end, 55), white_pieces_end);
-  EXPECT_NE(std::find(white_pieces, white_pieces_end, 64), white_pieces_end);
+  EXPECT_NE(std::find(bd.black_pieces, bd.black_pieces_end, 64), bd.black_pieces_end);
+  EXPECT_EQ(std::find(bd.white_pieces, bd.white_pieces_end, 55), bd.white_pieces_end);
+  EXPECT_NE(std::find(bd.white_pieces, bd.white_pieces_end, 64), bd.white_pieces_end);
   EXPECT_TRUE(position_consistent());
   unmake_move(u);
 }
@@ -237,15 +238,15 @@ TEST(Castling, MakeAndUnmakeMoveKingAndRook) {
     ASSERT_TRUE(testing::set_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -", c.colour));
     const Snapshot before = Snapshot::take();
     make_castle(c.code);
-    EXPECT_EQ(board[c.king_to], W_KING) << c.code;
-    EXPECT_EQ(board[c.rook_to], W_ROOK) << c.code;
-    EXPECT_EQ(board[c.king_from], EMPTY) << c.code;
-    EXPECT_EQ(board[c.rook_from], EMPTY) << c.code;
-    EXPECT_EQ(white_king_sq, c.king_to) << c.code;
+    EXPECT_EQ(bd.board[c.king_to], W_KING) << c.code;
+    EXPECT_EQ(bd.board[c.rook_to], W_ROOK) << c.code;
+    EXPECT_EQ(bd.board[c.king_from], EMPTY) << c.code;
+    EXPECT_EQ(bd.board[c.rook_from], EMPTY) << c.code;
+    EXPECT_EQ(bd.white_king_sq, c.king_to) << c.code;
     compute_hash_keys();
     EXPECT_TRUE(position_consistent()) << c.code;
     unmake_castle(c.code);
-    hash_key = before.hash;
+    bd.hash_key = before.hash;
     EXPECT_TRUE(Snapshot::take() == before) << c.code;
   }
 }
@@ -276,58 +277,58 @@ TEST(Castling, CanCastleTestsTheKingsSquaresOnly) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(testing::set_position(c.fen, c.colour)) << c.what;
-    ply = 3;
+    bd.ply = 3;
     const int marker = 3 * PLY_BLOCK;
-    move_from[marker] = 77;
-    move_score[marker] = 4242;
+    bd.move_from[marker] = 77;
+    bd.move_score[marker] = 4242;
     const Snapshot before = Snapshot::take();
     EXPECT_EQ(can_castle(c.code), c.allowed) << c.what;
     EXPECT_TRUE(Snapshot::take() == before) << c.what;
-    EXPECT_EQ(ply, 3) << c.what;
-    EXPECT_EQ(move_from[marker], 77) << c.what;  // the caller's block is untouched
-    EXPECT_EQ(move_score[marker], 4242) << c.what;
+    EXPECT_EQ(bd.ply, 3) << c.what;
+    EXPECT_EQ(bd.move_from[marker], 77) << c.what;  // the caller's block is untouched
+    EXPECT_EQ(bd.move_score[marker], 4242) << c.what;
   }
-  ply = 1;
+  bd.ply = 1;
 }
 
 TEST(MoveCheck, BlackPieceHasTheMoveAtThisPly) {
   // Black knight g8 (97), Black rook a8 (91), Black king e8; White king e1, White bishop f6.
   ASSERT_TRUE(testing::set_position("r3k1n1/8/5B2/8/8/8/8/4K3 w - -", 1));
-  ply = 2;
-  horizon = 4;
+  bd.ply = 2;
+  bd.horizon = 4;
   EXPECT_EQ(black_move_check(97, 76), 1);  // Nxf6
   EXPECT_EQ(black_move_check(97, 86), 0);  // not a knight move
   EXPECT_EQ(black_move_check(97, 85), 1);  // Ne7
   EXPECT_EQ(black_move_check(91, 94), 1);  // Rd8
   EXPECT_EQ(black_move_check(91, 96), 0);  // blocked by the king
-  EXPECT_EQ(black_takes_king, 0);
+  EXPECT_EQ(bd.black_takes_king, 0);
   // From the horizon on only captures count.
-  horizon = 2;
+  bd.horizon = 2;
   EXPECT_EQ(black_move_check(97, 76), 1);
   EXPECT_EQ(black_move_check(97, 85), 0);
   // Wrong pieces are refused before anything is generated.
-  horizon = 4;
-  black_move_top = -5;
+  bd.horizon = 4;
+  bd.black_move_top = -5;
   EXPECT_EQ(black_move_check(25, 35), 0);   // a White piece
   EXPECT_EQ(black_move_check(55, 65), 0);   // an empty square
   EXPECT_EQ(black_move_check(91, 95), 0);   // onto a Black piece
   EXPECT_EQ(black_move_check(0, 21), 0);    // border
   EXPECT_EQ(black_move_check(-9, 400), 0);  // out of range
-  EXPECT_EQ(black_move_top, -5);
+  EXPECT_EQ(bd.black_move_top, -5);
   // The White mirror, with its own counter and flag.
   EXPECT_EQ(white_move_check(76, 87), 1);  // Bg7
   EXPECT_EQ(white_move_check(76, 97), 0);  // g8 is no bishop move
-  ply = 1;
+  bd.ply = 1;
 }
 
 TEST(MoveCheck, KingCaptureFlagIsLeftForTheCaller) {
   // The Black rook on e8 could take the White king on e1.
   ASSERT_TRUE(testing::set_position("k3r3/8/8/8/8/8/8/4K3 w - -", 1));
-  ply = 2;
-  horizon = 4;
+  bd.ply = 2;
+  bd.horizon = 4;
   EXPECT_EQ(black_move_check(95, 85), 1);
-  EXPECT_EQ(black_takes_king, 1);
-  ply = 1;
+  EXPECT_EQ(bd.black_takes_king, 1);
+  bd.ply = 1;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "board/move_order.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "hash/keys.h"
 #include "support/position.h"
@@ -32,16 +33,16 @@ TEST(Perft, RestoresThePositionAndSplitsByRootMove) {
   ASSERT_TRUE(
       testing::set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 1));
   int saved_board[BOARD_CELLS];
-  std::memcpy(saved_board, board, sizeof board);
-  const HashKey key = hash_key, pawns = pawn_key;
+  std::memcpy(saved_board, bd.board, sizeof bd.board);
+  const HashKey key = bd.hash_key, pawns = bd.pawn_key;
   // Make and unmake may let a stale entry trade places with a live one: compare the squares.
   auto squares = [](const int* first, const int* end) {
     std::vector<int> v(first, end + 1);
     std::sort(v.begin(), v.end());
     return v;
   };
-  const std::vector<int> white = squares(white_pieces, white_pieces_end);
-  const std::vector<int> black = squares(black_pieces, black_pieces_end);
+  const std::vector<int> white = squares(bd.white_pieces, bd.white_pieces_end);
+  const std::vector<int> black = squares(bd.black_pieces, bd.black_pieces_end);
 
   testing::PerftMove moves[PLY_BLOCK];
   const int n = testing::perft_divide(2, White, moves, PLY_BLOCK);
@@ -54,12 +55,12 @@ TEST(Perft, RestoresThePositionAndSplitsByRootMove) {
   EXPECT_EQ(moves[46].from, CASTLE_WQ);
   EXPECT_EQ(sum, testing::perft(2, White));
 
-  EXPECT_EQ(std::memcmp(saved_board, board, sizeof board), 0);
-  EXPECT_EQ(hash_key, key);
-  EXPECT_EQ(pawn_key, pawns);
-  EXPECT_EQ(squares(white_pieces, white_pieces_end), white);
-  EXPECT_EQ(squares(black_pieces, black_pieces_end), black);
-  EXPECT_EQ(white_pieces_end - white_pieces, static_cast<long>(white.size()) - 1);
+  EXPECT_EQ(std::memcmp(saved_board, bd.board, sizeof bd.board), 0);
+  EXPECT_EQ(bd.hash_key, key);
+  EXPECT_EQ(bd.pawn_key, pawns);
+  EXPECT_EQ(squares(bd.white_pieces, bd.white_pieces_end), white);
+  EXPECT_EQ(squares(bd.black_pieces, bd.black_pieces_end), black);
+  EXPECT_EQ(bd.white_pieces_end - bd.white_pieces, static_cast<long>(white.size()) - 1);
 }
 
 // Root castlings: only the engine's, only with their right, only when the castling test

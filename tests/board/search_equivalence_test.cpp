@@ -8,14 +8,15 @@
 #include <cstring>
 #include <random>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
 #include "board/captures.h"
+#include "board/engine_attacks.h"
+#include "board/engine_movegen.h"
 #include "board/exchange.h"
 #include "board/make_move.h"
-#include "board/engine_movegen.h"
 #include "board/pick_best.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "hash/keys.h"
 #include "search/ordering.h"
@@ -39,44 +40,44 @@ int exchange(int own, int opp, int v, Square target) {
   using Tr = SideTraits<S>;
   constexpr int sign = S == White ? 1 : -1;
   if constexpr (S == Black) {
-    if (ply > 60) return opp;
+    if (bd.ply > 60) return opp;
   }
-  ++ply;
-  ++nodes;
+  ++bd.ply;
+  ++bd.nodes;
   if (!better<S>(opp, v)) {
-    --ply;
+    --bd.ply;
     return v;
   }
   if (better<S>(v, own)) own = v;
   if constexpr (S == White) white_captures_onto(target); else black_captures_onto(target);
-  if (Tr::takes_king()) {
-    const int score = S == White ? 10000 - 7 * ply : 7 * ply - 20000;
-    --ply;
+  if (Tr::takes_king(bd)) {
+    const int score = S == White ? 10000 - 7 * bd.ply : 7 * bd.ply - 20000;
+    --bd.ply;
     return score;
   }
-  const int last = Tr::top();
-  for (int n = ply * PLY_BLOCK; n <= last; ++n) {
+  const int last = Tr::top(bd);
+  for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
     const int i = pick_best(last);
-    const MoveUndo u = make_move<S>(move_from[i], target);
+    const MoveUndo u = make_move<S>(bd.move_from[i], target);
     const bool promotes = u.moved == Tr::pawn && promotion_square<S>(target);
     const int w =
         v + sign * ((promotes ? EXCHANGE_PROMOTION_GAIN : 0) + exchange_value[u.captured]);
     if (!better<S>(w, own)) {
       unmake_move<S>(u);
-      --ply;
+      --bd.ply;
       return own;
     }
     const int r = exchange<Tr::other>(opp, own, w, target);
     unmake_move<S>(u);
     if (better<S>(r, own)) {
       if (!better<S>(opp, r)) {
-        --ply;
+        --bd.ply;
         return r;
       }
       own = r;
     }
   }
-  --ply;
+  --bd.ply;
   return own;
 }
 
@@ -88,14 +89,14 @@ namespace tolvane::reference_attacks {
 template <Side S>
 int attacks(Square target) {
   using Tr = SideTraits<S>;
-  const Square hint = attacker_cache[ply];
-  const Piece hp = board[hint];
+  const Square hint = bd.attacker_cache[bd.ply];
+  const Piece hp = bd.board[hint];
   if ((hp & Tr::own_bit) && piece_attacks<S>(hp, hint, target)) return 1;
-  for (const Square* e = Tr::pieces(); e != Tr::pieces_end(); ++e) {
+  for (const Square* e = Tr::pieces(bd); e != Tr::pieces_end(bd); ++e) {
     const Square a = *e;
-    const Piece p = board[a];
+    const Piece p = bd.board[a];
     if ((p & Tr::own_bit) && piece_attacks<S>(p, a, target)) {
-      attacker_cache[ply] = a;
+      bd.attacker_cache[bd.ply] = a;
       return 1;
     }
   }
@@ -119,39 +120,39 @@ struct Snapshot {
 
   static Snapshot take() {
     Snapshot s;
-    std::memcpy(s.cells, board, sizeof board);
-    std::memcpy(s.white_list, white_pieces, sizeof white_pieces);
-    std::memcpy(s.black_list, black_pieces, sizeof black_pieces);
-    s.white_length = white_pieces_end - white_pieces;
-    s.black_length = black_pieces_end - black_pieces;
-    s.white_king = white_king_sq;
-    s.black_king = black_king_sq;
-    s.top = move_top;
-    s.black_top = black_move_top;
-    s.white_flag = white_takes_king;
-    s.black_flag = black_takes_king;
-    s.from = gen_from;
-    s.to = gen_to;
-    s.hash = hash_key;
-    s.pawns = pawn_key;
+    std::memcpy(s.cells, bd.board, sizeof bd.board);
+    std::memcpy(s.white_list, bd.white_pieces, sizeof bd.white_pieces);
+    std::memcpy(s.black_list, bd.black_pieces, sizeof bd.black_pieces);
+    s.white_length = bd.white_pieces_end - bd.white_pieces;
+    s.black_length = bd.black_pieces_end - bd.black_pieces;
+    s.white_king = bd.white_king_sq;
+    s.black_king = bd.black_king_sq;
+    s.top = bd.move_top;
+    s.black_top = bd.black_move_top;
+    s.white_flag = bd.white_takes_king;
+    s.black_flag = bd.black_takes_king;
+    s.from = bd.gen_from;
+    s.to = bd.gen_to;
+    s.hash = bd.hash_key;
+    s.pawns = bd.pawn_key;
     return s;
   }
   void put_back() const {
-    std::memcpy(board, cells, sizeof board);
-    std::memcpy(white_pieces, white_list, sizeof white_pieces);
-    std::memcpy(black_pieces, black_list, sizeof black_pieces);
-    white_pieces_end = white_pieces + white_length;
-    black_pieces_end = black_pieces + black_length;
-    white_king_sq = white_king;
-    black_king_sq = black_king;
-    move_top = top;
-    black_move_top = black_top;
-    white_takes_king = white_flag;
-    black_takes_king = black_flag;
-    gen_from = from;
-    gen_to = to;
-    hash_key = hash;
-    pawn_key = pawns;
+    std::memcpy(bd.board, cells, sizeof bd.board);
+    std::memcpy(bd.white_pieces, white_list, sizeof bd.white_pieces);
+    std::memcpy(bd.black_pieces, black_list, sizeof bd.black_pieces);
+    bd.white_pieces_end = bd.white_pieces + white_length;
+    bd.black_pieces_end = bd.black_pieces + black_length;
+    bd.white_king_sq = white_king;
+    bd.black_king_sq = black_king;
+    bd.move_top = top;
+    bd.black_move_top = black_top;
+    bd.white_takes_king = white_flag;
+    bd.black_takes_king = black_flag;
+    bd.gen_from = from;
+    bd.gen_to = to;
+    bd.hash_key = hash;
+    bd.pawn_key = pawns;
   }
   bool operator==(const Snapshot& o) const {
     return std::memcmp(cells, o.cells, sizeof cells) == 0 &&
@@ -166,7 +167,8 @@ struct Snapshot {
 };
 
 bool visited_clear() {
-  return std::all_of(std::begin(gen_visited), std::end(gen_visited), [](int v) { return v == 0; });
+  return std::all_of(std::begin(bd.gen_visited), std::end(bd.gen_visited),
+                     [](int v) { return v == 0; });
 }
 
 // The ply's block as the last pass left it, up to the scratch slot.
@@ -174,11 +176,11 @@ struct Block {
   int from[PLY_BLOCK], to[PLY_BLOCK], score[PLY_BLOCK];
   static Block take() {
     Block b;
-    const int base = ply * PLY_BLOCK;
+    const int base = bd.ply * PLY_BLOCK;
     for (int i = 0; i <= BLOCK_MOVES; ++i) {
-      b.from[i] = move_from[base + i];
-      b.to[i] = move_to[base + i];
-      b.score[i] = move_score[base + i];
+      b.from[i] = bd.move_from[base + i];
+      b.to[i] = bd.move_to[base + i];
+      b.score[i] = bd.move_score[base + i];
     }
     return b;
   }
@@ -193,14 +195,14 @@ template <Side S>
 void check_captures(long long& lists) {
   using T = SideTraits<S>;
   const Snapshot before = Snapshot::take();
-  generation_pass<S, S == White ? caps_white_piece : caps_black_piece, true>();
+  generation_pass<S, S == White ? caps_white_piece : caps_black_piece, true>(bd);
   const Snapshot expected = Snapshot::take();
   const Block expected_moves = Block::take();
   before.put_back();
   if constexpr (S == White) gen_white_captures(); else gen_black_captures();
   ASSERT_TRUE(Snapshot::take() == expected);
   ASSERT_TRUE(visited_clear());
-  const int count = T::top() - ply * PLY_BLOCK + 1;
+  const int count = T::top(bd) - bd.ply * PLY_BLOCK + 1;
   ASSERT_TRUE(Block::take().same_up_to(expected_moves, count)) << count << " moves";
   ++lists;
 }
@@ -212,12 +214,12 @@ void check_exchanges(std::mt19937& rng, long long& exchanges) {
   using T = SideTraits<S>;
   constexpr Side O = T::other;
   if constexpr (S == White) gen_white_captures(); else gen_black_captures();
-  if (T::takes_king()) return;
-  const int first = ply * PLY_BLOCK, last = T::top();
+  if (T::takes_king(bd)) return;
+  const int first = bd.ply * PLY_BLOCK, last = T::top(bd);
   int from[PLY_BLOCK], to[PLY_BLOCK], n = 0;
   for (int i = first; i <= last; ++i, ++n) {
-    from[n] = move_from[i];
-    to[n] = move_to[i];
+    from[n] = bd.move_from[i];
+    to[n] = bd.move_to[i];
   }
   for (int k = 0; k < n; ++k) {
     const MoveUndo u = make_move<S>(from[k], to[k]);
@@ -229,16 +231,16 @@ void check_exchanges(std::mt19937& rng, long long& exchanges) {
                               O == Black ? Window{wide, -wide, gain} : Window{-wide, wide, -gain}};
     for (const Window& w : windows) {
       const Snapshot before = Snapshot::take();
-      const long long nodes_before = nodes;
+      const long long nodes_before = bd.nodes;
       const int expected = reference_exchange::exchange<O>(w.own, w.opp, w.v, to[k]);
-      const long long expected_nodes = nodes - nodes_before;
+      const long long expected_nodes = bd.nodes - nodes_before;
       const Snapshot expected_after = Snapshot::take();
       before.put_back();
-      nodes = nodes_before;
+      bd.nodes = nodes_before;
       const int got = O == White ? exchange_white(w.own, w.opp, w.v, to[k])
                                  : exchange_black(w.own, w.opp, w.v, to[k]);
       ASSERT_EQ(got, expected);
-      ASSERT_EQ(nodes - nodes_before, expected_nodes);
+      ASSERT_EQ(bd.nodes - nodes_before, expected_nodes);
       ASSERT_TRUE(Snapshot::take() == expected_after);
       ASSERT_TRUE(visited_clear());
       ++exchanges;
@@ -253,9 +255,9 @@ template <Side S>
 void check_picks(long long& lists) {
   using T = SideTraits<S>;
   if constexpr (S == White) gen_white_moves(); else gen_black_moves();
-  const int first = ply * PLY_BLOCK, last = T::top();
+  const int first = bd.ply * PLY_BLOCK, last = T::top(bd);
   int scores[PLY_BLOCK];
-  for (int i = first; i <= last; ++i) scores[i - first] = move_score[i];
+  for (int i = first; i <= last; ++i) scores[i - first] = bd.move_score[i];
   for (int n = first; n <= last; ++n) {
     int best = -1;
     for (int i = first; i <= last; ++i)
@@ -270,7 +272,7 @@ void check_picks(long long& lists) {
 TEST(SearchEquivalence, PickingOrderMatchesThePlainScan) {
   // History credits with many equal values, so that ties are common.
   std::mt19937 rng(9);
-  for (int& h : history) h = static_cast<int>(rng() % 4) * 100;
+  for (int& h : bd.history) h = static_cast<int>(rng() % 4) * 100;
   long long lists = 0;
   const long long wanted = testing::equivalence_positions(20000);
   testing::walk_search_positions(wanted, 33, [&](Side side) {
@@ -288,12 +290,12 @@ template <Side S>
 void check_attacks(long long& squares) {
   for (Square t = 21; t <= 98; ++t) {
     if (!is_playing_square(t)) continue;
-    const Square hint = attacker_cache[ply];
+    const Square hint = bd.attacker_cache[bd.ply];
     const int expected = reference_attacks::attacks<S>(t);
-    const Square expected_hint = attacker_cache[ply];
-    attacker_cache[ply] = hint;
+    const Square expected_hint = bd.attacker_cache[bd.ply];
+    bd.attacker_cache[bd.ply] = hint;
     ASSERT_EQ(S == White ? white_attacks(t) : black_attacks(t), expected) << t;
-    ASSERT_EQ(attacker_cache[ply], expected_hint) << t;
+    ASSERT_EQ(bd.attacker_cache[bd.ply], expected_hint) << t;
     ++squares;
   }
 }
@@ -314,25 +316,25 @@ TEST(SearchEquivalence, AttackTestsMatchTheFullListScan) {
 template <Side S>
 void check_list_updates(long long& updates) {
   using T = SideTraits<S>;
-  const long length = T::pieces_end() - T::pieces();
+  const long length = T::pieces_end(bd) - T::pieces(bd);
   Square candidates[PIECE_LIST_SIZE + 1];
-  for (long i = 0; i < length; ++i) candidates[i] = T::pieces()[i];
+  for (long i = 0; i < length; ++i) candidates[i] = T::pieces(bd)[i];
   candidates[length] = 99;  // a border cell: never listed
   for (long c = 0; c <= length; ++c) {
     const Square from = candidates[c];
     Square expected[PIECE_LIST_SIZE];
-    std::memcpy(expected, T::pieces(), sizeof expected);
+    std::memcpy(expected, T::pieces(bd), sizeof expected);
     for (long i = 0; i < length; ++i)
       if (expected[i] == from) {
         expected[i] = 120;
         break;
       }
-    const Square king = T::king_sq();
+    const Square king = T::king_sq(bd);
     move_piece<S>(from, 120);
-    ASSERT_EQ(std::memcmp(expected, T::pieces(), sizeof expected), 0) << from;
-    ASSERT_EQ(T::king_sq(), king == from ? 120 : king);
+    ASSERT_EQ(std::memcmp(expected, T::pieces(bd), sizeof expected), 0) << from;
+    ASSERT_EQ(T::king_sq(bd), king == from ? 120 : king);
     move_piece<S>(120, from);
-    T::king_sq() = king;
+    T::king_sq(bd) = king;
     ++updates;
   }
 }
@@ -350,7 +352,7 @@ TEST(SearchEquivalence, ListUpdatesChangeTheFirstEqualEntry) {
 // The update looks only at the entries before the terminator, however long the list (up to
 // seventeen squares), whatever the storage after it still holds.
 TEST(SearchEquivalence, ListUpdatesLookOnlyBeforeTheTerminator) {
-  const Square saved_king = white_king_sq;
+  const Square saved_king = bd.white_king_sq;
   for (int length = 0; length <= PIECE_LIST_SIZE - 1; ++length) {
     for (int at = 0; at < PIECE_LIST_SIZE - 1; ++at) {
       // Squares 21.. in order, the square 77 at `at`, and 77 also in every cell after the end.
@@ -358,15 +360,15 @@ TEST(SearchEquivalence, ListUpdatesLookOnlyBeforeTheTerminator) {
       for (int i = 0; i < PIECE_LIST_SIZE; ++i) list[i] = i < length ? 21 + i : 77;
       if (length < PIECE_LIST_SIZE) list[length] = -1;
       if (at < length) list[at] = 77;
-      std::memcpy(white_pieces, list, sizeof list);
-      white_pieces_end = white_pieces + length;
-      white_king_sq = 98;
+      std::memcpy(bd.white_pieces, list, sizeof list);
+      bd.white_pieces_end = bd.white_pieces + length;
+      bd.white_king_sq = 98;
       if (at < length) list[at] = 66;
       move_piece<White>(77, 66);
-      ASSERT_EQ(std::memcmp(list, white_pieces, sizeof list), 0) << length << " " << at;
+      ASSERT_EQ(std::memcmp(list, bd.white_pieces, sizeof list), 0) << length << " " << at;
     }
   }
-  white_king_sq = saved_king;
+  bd.white_king_sq = saved_king;
 }
 
 TEST(SearchEquivalence, CapturePassesMatchTheGeneralPass) {
@@ -389,15 +391,15 @@ TEST(SearchEquivalence, CapturePassesUnderTheRulesOfChessMatchTheGeneralPass) {
   const long long wanted = testing::equivalence_positions(40000);
   real_rules = 1;
   testing::walk_search_positions(wanted, 26, [&](Side side) {
-    const Square saved = en_passant_at[ply];
+    const Square saved = bd.en_passant_at[bd.ply];
     // Rank 6 for White's pawns on rank 5, rank 3 for Black's on rank 4.
     const int rank_base = side == White ? 71 : 41;
-    en_passant_at[ply] = rng() % 2 ? rank_base + static_cast<int>(rng() % 8) : 0;
+    bd.en_passant_at[bd.ply] = rng() % 2 ? rank_base + static_cast<int>(rng() % 8) : 0;
     if (side == White)
       check_captures<White>(lists);
     else
       check_captures<Black>(lists);
-    en_passant_at[ply] = saved;
+    bd.en_passant_at[bd.ply] = saved;
   });
   real_rules = 0;
   EXPECT_EQ(lists, wanted);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "support/position.h"
 
@@ -15,23 +16,23 @@ TEST(StartPosition, BackRanksByColour) {
     engine_colour = colour;
     testing::init_engine();
     const bool turned = colour == 2;
-    EXPECT_EQ(board[24], turned ? W_KING : W_QUEEN);
-    EXPECT_EQ(board[25], turned ? W_QUEEN : W_KING);
-    EXPECT_EQ(board[94], turned ? B_KING : B_QUEEN);
-    EXPECT_EQ(board[95], turned ? B_QUEEN : B_KING);
-    EXPECT_EQ(board[21], W_ROOK);
-    EXPECT_EQ(board[98], B_ROOK);
+    EXPECT_EQ(bd.board[24], turned ? W_KING : W_QUEEN);
+    EXPECT_EQ(bd.board[25], turned ? W_QUEEN : W_KING);
+    EXPECT_EQ(bd.board[94], turned ? B_KING : B_QUEEN);
+    EXPECT_EQ(bd.board[95], turned ? B_QUEEN : B_KING);
+    EXPECT_EQ(bd.board[21], W_ROOK);
+    EXPECT_EQ(bd.board[98], B_ROOK);
     for (int f = 1; f <= 8; ++f) {
-      EXPECT_EQ(board[30 + f], W_PAWN);
-      EXPECT_EQ(board[80 + f], B_PAWN);
-      for (int r = 40; r <= 70; r += 10) EXPECT_EQ(board[r + f], EMPTY);
+      EXPECT_EQ(bd.board[30 + f], W_PAWN);
+      EXPECT_EQ(bd.board[80 + f], B_PAWN);
+      for (int r = 40; r <= 70; r += 10) EXPECT_EQ(bd.board[r + f], EMPTY);
     }
     for (int r = 0; r < 120; r += 10) {
-      EXPECT_EQ(board[r], BORDER);
-      EXPECT_EQ(board[r + 9], BORDER);
+      EXPECT_EQ(bd.board[r], BORDER);
+      EXPECT_EQ(bd.board[r + 9], BORDER);
     }
-    for (int s = 0; s < 20; ++s) EXPECT_EQ(board[s], BORDER);
-    for (int s = 100; s < BOARD_CELLS; ++s) EXPECT_EQ(board[s], BORDER);
+    for (int s = 0; s < 20; ++s) EXPECT_EQ(bd.board[s], BORDER);
+    for (int s = 100; s < BOARD_CELLS; ++s) EXPECT_EQ(bd.board[s], BORDER);
   }
   engine_colour = 1;
 }
@@ -42,18 +43,18 @@ TEST(StartPosition, PositionTextAndPieceLists) {
   position_text(text);
   EXPECT_STREQ(text, "%21I1J1K1L1M1K1J1I3N1N1N1N1N1N1N1N43Q1Q1Q1Q1Q1Q1Q1Q3R1S1T1U1V1T1S1R");
   // White's list runs from the most advanced square down, Black's from square 21 up.
-  EXPECT_EQ(white_pieces[0], 38);
-  EXPECT_EQ(white_pieces[15], 21);
-  EXPECT_EQ(white_pieces[16], -1);
-  EXPECT_EQ(white_pieces_end, white_pieces + 16);
-  EXPECT_EQ(black_pieces[0], 81);
-  EXPECT_EQ(black_pieces[15], 98);
-  EXPECT_EQ(black_pieces_end, black_pieces + 16);
-  EXPECT_EQ(white_king_sq, 25);
-  EXPECT_EQ(black_king_sq, 95);
+  EXPECT_EQ(bd.white_pieces[0], 38);
+  EXPECT_EQ(bd.white_pieces[15], 21);
+  EXPECT_EQ(bd.white_pieces[16], -1);
+  EXPECT_EQ(bd.white_pieces_end, bd.white_pieces + 16);
+  EXPECT_EQ(bd.black_pieces[0], 81);
+  EXPECT_EQ(bd.black_pieces[15], 98);
+  EXPECT_EQ(bd.black_pieces_end, bd.black_pieces + 16);
+  EXPECT_EQ(bd.white_king_sq, 25);
+  EXPECT_EQ(bd.black_king_sq, 95);
   testing::set_position(testing::START_FEN, 2);
-  EXPECT_EQ(white_king_sq, 24);
-  EXPECT_EQ(black_king_sq, 94);
+  EXPECT_EQ(bd.white_king_sq, 24);
+  EXPECT_EQ(bd.black_king_sq, 94);
   EXPECT_EQ(testing::internal_square(5, 2, 1), 35);  // e2
   EXPECT_EQ(testing::internal_square(5, 2, 2), 84);
 }

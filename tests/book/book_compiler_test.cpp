@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "book/file_fixture.h"
 #include "core/state.h"
 #include "hash/keys.h"
@@ -23,7 +24,7 @@ using Lines = std::vector<std::string>;
 // The key line of a real position with the engine playing colour, as the compiler writes it.
 std::string key_of(const char* fen, int colour) {
   EXPECT_TRUE(testing::set_position(fen, colour)) << fen;
-  return std::to_string(static_cast<std::int32_t>(hash_key.lo));
+  return std::to_string(static_cast<std::int32_t>(bd.hash_key.lo));
 }
 
 constexpr const char* AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR";
@@ -103,10 +104,10 @@ TEST_F(BookCompiler, TheGameStartsFromTheStartPositionAfterCompiling) {
     engine_colour = colour;
     setup_board();
     Piece start[BOARD_CELLS];
-    std::memcpy(start, board, sizeof board);
+    std::memcpy(start, bd.board, sizeof bd.board);
     compile("!\ne2e4 e7e5\ng1f3 b8c6\n", colour);
-    EXPECT_EQ(std::memcmp(start, board, sizeof board), 0) << colour;
-    EXPECT_EQ(white_king_sq, colour == 1 ? 25 : 24);
+    EXPECT_EQ(std::memcmp(start, bd.board, sizeof bd.board), 0) << colour;
+    EXPECT_EQ(bd.white_king_sq, colour == 1 ? 25 : 24);
   }
 }
 

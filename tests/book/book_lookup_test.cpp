@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "board/thread_board.h"
 #include "book/file_fixture.h"
 #include "core/state.h"
 #include "hash/keys.h"
@@ -18,7 +19,7 @@ namespace {
 // The key line of the position on the board, as the book files hold it.
 std::string key_line() {
   compute_hash_keys();
-  return std::to_string(static_cast<std::int32_t>(hash_key.lo));
+  return std::to_string(static_cast<std::int32_t>(bd.hash_key.lo));
 }
 
 class BookLookup : public testing::InTempDir {
@@ -135,8 +136,8 @@ TEST_F(BookLookup, CastlingRecordGivesTheEnginesCastleCode) {
 TEST_F(BookLookup, BlackBookUsesTheTurnedBoardsKeyAndSquares) {
   start(2);
   // After 1. e4 with the engine playing Black: its reply e7e5 on the turned board.
-  board[84] = EMPTY;
-  board[64] = B_PAWN;
+  bd.board[84] = EMPTY;
+  bd.board[64] = B_PAWN;
   write_file("tolvbook.b", record(key_line(), "e7e5", "4"));
   EXPECT_EQ(book_move(), 1);
   EXPECT_EQ(best_from, 34);  // e7 and e5 seen from the engine's side

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/thread_board.h"
 #include "book/file_fixture.h"
 #include "core/state.h"
 #include "hash/keys.h"
@@ -27,7 +28,7 @@ class BookThink : public testing::InTempDir {
   // Sets up fen for a shallow search in book, with a one-record book for its position.
   void place(const char* fen, const char* move) {
     ASSERT_TRUE(testing::prepare_fixed_search(fen, 3));
-    const std::string key = std::to_string(static_cast<std::int32_t>(hash_key.lo));
+    const std::string key = std::to_string(static_cast<std::int32_t>(bd.hash_key.lo));
     write_file("tolvbook.w", key + "\n" + move + "\n3\n");
     book_tries = 2;
     move_count = 7;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/move_order.h"
+#include "board/thread_board.h"
 #include "book/file_fixture.h"
 #include "core/state.h"
 #include "support/run_program.h"
@@ -150,13 +151,13 @@ class LearnRecord : public ::testing::Test {
   void SetUp() override {
     clear_table();
     search_stop = 0;
-    ply = 1;
-    killer_from[1] = 35;
-    killer_to[1] = 55;
-    hash_key = HashKey{0x12345678u, 0x9ABCDEF0u};
+    bd.ply = 1;
+    bd.killer_from[1] = 35;
+    bd.killer_to[1] = 55;
+    bd.hash_key = HashKey{0x12345678u, 0x9ABCDEF0u};
   }
-  void TearDown() override { horizon = 0; }
-  static int slot() { return learn_slot(hash_key.lo); }
+  void TearDown() override { bd.horizon = 0; }
+  static int slot() { return learn_slot(bd.hash_key.lo); }
 };
 
 TEST_F(LearnRecord, SlotIsLowHalfPlusOneOnThirtyTwoBits) {
@@ -171,7 +172,7 @@ TEST_F(LearnRecord, DepthIsHorizonLessOneOrNinetyNineWhenMated) {
     int horizon, score, depth;
   } cases[] = {{6, 50, 5}, {4, -10000, 3}, {6, -10001, 99}, {20, -19986, 99}};
   for (const Case& c : cases) {
-    horizon = c.horizon;
+    bd.horizon = c.horizon;
     record_root_learning(c.score);
     EXPECT_EQ(learn_depth[slot()], c.depth) << c.horizon << " " << c.score;
     EXPECT_EQ(learn_score[slot()], c.score);
@@ -182,9 +183,9 @@ TEST_F(LearnRecord, DepthIsHorizonLessOneOrNinetyNineWhenMated) {
 }
 
 TEST_F(LearnRecord, ShallowOrStoppedSearchRecordsNothing) {
-  horizon = 3;
+  bd.horizon = 3;
   record_root_learning(40);
-  horizon = 9;
+  bd.horizon = 9;
   search_stop = 1;
   record_root_learning(40);
   search_stop = 2;
@@ -196,9 +197,9 @@ TEST_F(LearnRecord, ShallowOrStoppedSearchRecordsNothing) {
 }
 
 TEST_F(LearnRecord, RootWithoutBestMoveKeepsTheSlotsMove) {
-  horizon = 5;
+  bd.horizon = 5;
   record_root_learning(10);
-  killer_from[1] = killer_to[1] = 0;
+  bd.killer_from[1] = bd.killer_to[1] = 0;
   record_root_learning(-20);
   EXPECT_EQ(learn_score[slot()], -20);
   EXPECT_EQ(learn_from[slot()], 35);
@@ -206,20 +207,20 @@ TEST_F(LearnRecord, RootWithoutBestMoveKeepsTheSlotsMove) {
 }
 
 TEST_F(LearnRecord, ProbeNeedsTheSameLowHalfAndEnoughDepth) {
-  horizon = 6;  // depth 5
+  bd.horizon = 6;  // depth 5
   record_root_learning(75);
   int score = 0;
   EXPECT_TRUE(probe_learning(5, &score));
   EXPECT_EQ(score, 75);
   EXPECT_FALSE(probe_learning(6, &score));
-  hash_key.hi ^= 1;  // the high half of the position's key plays no part
+  bd.hash_key.hi ^= 1;  // the high half of the position's key plays no part
   EXPECT_TRUE(probe_learning(1, &score));
-  hash_key.lo += 8192;  // same slot, other position
+  bd.hash_key.lo += 8192;  // same slot, other position
   EXPECT_FALSE(probe_learning(1, &score));
 }
 
 TEST_F(LearnRecord, MatedScoreAnswersEveryDepth) {
-  horizon = 4;
+  bd.horizon = 4;
   record_root_learning(-10001);
   int score = 0;
   EXPECT_TRUE(probe_learning(60, &score));
@@ -230,11 +231,11 @@ class LearnRoundTrip : public LearnFile {};
 
 TEST_F(LearnRoundTrip, NegativeLowHalfSurvivesTheFileAndIsFound) {
   search_stop = 0;
-  ply = 1;
-  horizon = 8;
-  killer_from[1] = 22;
-  killer_to[1] = 43;
-  hash_key = HashKey{0xFEDCBA98u, 0x01234567u};
+  bd.ply = 1;
+  bd.horizon = 8;
+  bd.killer_from[1] = 22;
+  bd.killer_to[1] = 43;
+  bd.hash_key = HashKey{0xFEDCBA98u, 0x01234567u};
   record_root_learning(-123);
   write_learn_file();
   const auto lines = testing::split_lines(read_file("learn.w"));
@@ -246,7 +247,7 @@ TEST_F(LearnRoundTrip, NegativeLowHalfSurvivesTheFileAndIsFound) {
   int score = 0;
   EXPECT_TRUE(probe_learning(7, &score));
   EXPECT_EQ(score, -123);
-  horizon = 0;
+  bd.horizon = 0;
 }
 
 TEST(LearnWindow, OpenForThirtyOneMovesAfterTheLastBookMove) {

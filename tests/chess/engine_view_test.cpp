@@ -13,9 +13,10 @@
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "chess/fen.h"
-#include "chess/real_move_text.h"
 #include "chess/legal_movegen.h"
+#include "chess/real_move_text.h"
 #include "core/state.h"
 #include "driver/game_loop.h"
 #include "driver/startup.h"
@@ -53,9 +54,9 @@ TEST(EngineView, SquaresAndPiecesTurnForBlack) {
     engine_colour = engine_colour_of(engine);
     setup_board();
     tolvane::Piece expected[BOARD_CELLS];
-    std::memcpy(expected, board, sizeof board);
+    std::memcpy(expected, bd.board, sizeof bd.board);
     load_engine_position(start_position(), engine);
-    EXPECT_EQ(std::memcmp(expected, board, sizeof board), 0) << int(engine);
+    EXPECT_EQ(std::memcmp(expected, bd.board, sizeof bd.board), 0) << int(engine);
     EXPECT_EQ(castle_rights, 3);
   }
 }
@@ -181,32 +182,32 @@ struct EngineState {
   static EngineState take() {
     EngineState s{engine_colour,
                   castle_rights,
-                  white_king_sq,
-                  black_king_sq,
+                  bd.white_king_sq,
+                  bd.black_king_sq,
                   {},
                   {},
                   {},
-                  hash_key,
-                  pawn_key,
+                  bd.hash_key,
+                  bd.pawn_key,
                   {}};
-    s.board_cells.assign(board, board + BOARD_CELLS);
-    s.white_list.assign(white_pieces, white_pieces_end + 1);
-    s.black_list.assign(black_pieces, black_pieces_end + 1);
+    s.board_cells.assign(bd.board, bd.board + BOARD_CELLS);
+    s.white_list.assign(bd.white_pieces, bd.white_pieces_end + 1);
+    s.black_list.assign(bd.black_pieces, bd.black_pieces_end + 1);
     for (int i = 1; i <= history_count; ++i) s.history.emplace_back(position_history[i]);
     return s;
   }
   void restore() const {
     engine_colour = colour;
     castle_rights = rights;
-    white_king_sq = white_king;
-    black_king_sq = black_king;
-    std::copy(board_cells.begin(), board_cells.end(), board);
-    std::copy(white_list.begin(), white_list.end(), white_pieces);
-    white_pieces_end = white_pieces + white_list.size() - 1;
-    std::copy(black_list.begin(), black_list.end(), black_pieces);
-    black_pieces_end = black_pieces + black_list.size() - 1;
-    hash_key = hash;
-    pawn_key = pawns;
+    bd.white_king_sq = white_king;
+    bd.black_king_sq = black_king;
+    std::copy(board_cells.begin(), board_cells.end(), bd.board);
+    std::copy(white_list.begin(), white_list.end(), bd.white_pieces);
+    bd.white_pieces_end = bd.white_pieces + white_list.size() - 1;
+    std::copy(black_list.begin(), black_list.end(), bd.black_pieces);
+    bd.black_pieces_end = bd.black_pieces + black_list.size() - 1;
+    bd.hash_key = hash;
+    bd.pawn_key = pawns;
     history_count = static_cast<int>(history.size());
     for (int i = 1; i <= history_count; ++i)
       std::strcpy(position_history[i], history[i - 1].c_str());
@@ -287,9 +288,9 @@ TEST(EngineView, EqualsConsolePlayOverRandomGames) {
     castle_rights = 3;
     book_tries = 0;
     last_book_move = -100000;  // far from the book: no learning file is written
-    ply = 1;
-    horizon = 10;
-    tolvane::in_check[1] = 0;
+    bd.ply = 1;
+    bd.horizon = 10;
+    tolvane::tree.in_check[1] = 0;
     rebuild_piece_lists();
     if (engine == BLACK) {
       list_user_moves();

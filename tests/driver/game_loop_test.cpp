@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "driver/history.h"
 #include "driver/startup.h"
@@ -13,8 +14,8 @@
 #include "engine_game/user_moves.h"
 #include "hash/keys.h"
 #include "platform/console_input.h"
-#include "protocol/console/game_record.h"
 #include "protocol/console/console_line.h"
+#include "protocol/console/game_record.h"
 #include "protocol/console/ponder_input.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -34,9 +35,9 @@ class EngineMove : public ::testing::Test {
     last_book_move = -1000;
     history_count = 0;
     book_tries = 0;
-    ply = 1;
-    horizon = 10;
-    in_check[1] = 0;
+    bd.ply = 1;
+    bd.horizon = 10;
+    tree.in_check[1] = 0;
     time_left = 0;
   }
   // Plays best_from/best_to; returns the printed lines, noting whether the game ended.
@@ -60,8 +61,8 @@ TEST_F(EngineMove, PrintsRecordsAndPreparesTheOpponentsTurn) {
   castle_rights = 3;
   EXPECT_EQ(play(35, 55), "CASTLE is 3\n1. ... e2e4\n");
   EXPECT_FALSE(ended);
-  EXPECT_EQ(board[55], W_PAWN);
-  EXPECT_EQ(board[35], EMPTY);
+  EXPECT_EQ(bd.board[55], W_PAWN);
+  EXPECT_EQ(bd.board[35], EMPTY);
   EXPECT_EQ(move_number, 2);
   EXPECT_EQ(last_from, 35);
   EXPECT_EQ(last_to, 55);
@@ -76,15 +77,15 @@ TEST_F(EngineMove, PrintsRecordsAndPreparesTheOpponentsTurn) {
 TEST_F(EngineMove, AddsItsPositionToTheGamesPositionsAndUndoTakesItBack) {
   place("4k3/8/8/3p4/8/8/8/R3K3 w", 1);
   clear_game_positions();
-  add_game_position(hash_key, hash_key, 1, true);
+  add_game_position(bd.hash_key, bd.hash_key, 1, true);
   play(21, 31);  // Ra2
   ASSERT_EQ(game_position_count, 2);
-  EXPECT_EQ(game_positions[1].pieces, hash_key);
+  EXPECT_EQ(game_positions[1].pieces, bd.hash_key);
   EXPECT_EQ(game_positions[1].side, 2);
   EXPECT_FALSE(game_positions[1].irreversible);
   EXPECT_EQ(game_reversible_from, 0);
-  board[31] = EMPTY;
-  board[51] = W_ROOK;  // Ra4, then Rxd5: a capture
+  bd.board[31] = EMPTY;
+  bd.board[51] = W_ROOK;  // Ra4, then Rxd5: a capture
   rebuild_piece_lists();
   play(51, 64);
   ASSERT_EQ(game_position_count, 3);
@@ -112,8 +113,8 @@ TEST_F(EngineMove, CastlingRights) {
   for (const Case& c : cases) {
     place(c.colour == 1 ? "4k3/8/8/8/8/8/8/RN2K1NR" : "rn2k1nr/8/8/8/8/8/8/4K3", c.colour);
     if (c.colour == 2) {  // the engine's king stands on 24 when it plays Black
-      board[24] = EMPTY;
-      board[25] = W_KING;
+      bd.board[24] = EMPTY;
+      bd.board[25] = W_KING;
     }
     castle_rights = c.rights;
     const std::string out = play(c.from, c.to);
@@ -132,22 +133,22 @@ TEST_F(EngineMove, CastlingAndPromotion) {
   castle_rights = 1;
   EXPECT_EQ(play(CASTLE_WK, CASTLE_WK), "1. ... e1g1\n");
   EXPECT_EQ(castle_rights, 0);
-  EXPECT_EQ(board[27], W_KING);
-  EXPECT_EQ(board[26], W_ROOK);
+  EXPECT_EQ(bd.board[27], W_KING);
+  EXPECT_EQ(bd.board[26], W_ROOK);
   place("4k3/P7/8/8/8/8/8/4K3", 1);
   castle_rights = 0;
   EXPECT_EQ(play(81, 91), "CASTLE is 0\n1. ... a7a8q\n");
-  EXPECT_EQ(board[91], W_QUEEN);
+  EXPECT_EQ(bd.board[91], W_QUEEN);
   EXPECT_STREQ(engine_move_text[1], "a7a8");
 }
 
 TEST_F(EngineMove, NoLegalMove) {
   place("4k3/8/8/8/8/8/8/4K3", 1);
   castle_rights = 3;
-  in_check[1] = 1;
+  tree.in_check[1] = 1;
   EXPECT_EQ(play(0, 0), "CASTLE is 3\nresign\n");
   EXPECT_TRUE(ended);
-  in_check[1] = 0;
+  tree.in_check[1] = 0;
   EXPECT_EQ(play(0, 0), "CASTLE is 3\n1/2-1/2 {Stalemate}\n");
   EXPECT_TRUE(ended);
 }
@@ -166,22 +167,22 @@ TEST_F(EngineMove, GameLengthLimit) {
 TEST_F(EngineMove, RepetitionOnTheFourthOccurrence) {
   place("r3k3/8/8/8/8/8/8/R3K3", 1);
   castle_rights = 0;
-  board[21] = EMPTY;
-  board[31] = W_ROOK;
+  bd.board[21] = EMPTY;
+  bd.board[31] = W_ROOK;
   push_position();  // the position after a1a2 ...
-  board[31] = EMPTY;
-  board[21] = W_ROOK;
+  bd.board[31] = EMPTY;
+  bd.board[21] = W_ROOK;
   push_position();  // ... and the newest entry, never compared
-  board[21] = EMPTY;
-  board[31] = W_ROOK;
+  bd.board[21] = EMPTY;
+  bd.board[31] = W_ROOK;
   push_position();  // a1a2 again
-  board[31] = EMPTY;
-  board[21] = W_ROOK;
+  bd.board[31] = EMPTY;
+  bd.board[21] = W_ROOK;
   push_position();                                        // newest
   EXPECT_EQ(play(21, 31), "CASTLE is 0\n1. ... a1a2\n");  // third time: two earlier entries
   EXPECT_FALSE(ended);
-  board[31] = EMPTY;
-  board[21] = W_ROOK;
+  bd.board[31] = EMPTY;
+  bd.board[21] = W_ROOK;
   push_position();
   EXPECT_EQ(play(21, 31), "CASTLE is 0\n2. ... a1a2\n1/2-1/2 {Draw by repetition}\n");
   EXPECT_TRUE(ended);
@@ -196,7 +197,7 @@ TEST_F(EngineMove, InsufficientMaterialAfterTheMove) {
   // Near the horizon of the last search the material is not judged.
   place("4k3/8/8/8/8/8/3n4/1N2K3", 1);
   castle_rights = 0;
-  horizon = 5;
+  bd.horizon = 5;
   play(22, 34);
   EXPECT_FALSE(ended);
 }
@@ -206,14 +207,14 @@ class Prediction : public ::testing::Test {
   void SetUp() override {
     // The engine (White) has played 1. e4 and its line continues with e7e5.
     ASSERT_TRUE(testing::set_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", 1));
-    ply = 1;
-    horizon = 10;
+    bd.ply = 1;
+    bd.horizon = 10;
     list_user_moves();
-    for (int i = 0; i < MAX_PLIES; ++i) pv_from[i][0] = pv_from[i][1] = 0;
-    pv_from[1][0] = 35;
-    pv_to[1][0] = 55;
-    pv_from[1][1] = 85;
-    pv_to[1][1] = 65;
+    for (int i = 0; i < MAX_PLIES; ++i) tree.pv_from[i][0] = tree.pv_from[i][1] = 0;
+    tree.pv_from[1][0] = 35;
+    tree.pv_to[1][0] = 55;
+    tree.pv_from[1][1] = 85;
+    tree.pv_to[1][1] = 65;
     last_book_move = -1000;
     move_count = 1;
     pondering = 1;
@@ -229,54 +230,54 @@ TEST_F(Prediction, KeptOnTheBoardOutOfBook) {
   book_tries = 0;
   EXPECT_EQ(predict(), "Assumed e7e5\n\nPlease enter your move (or just enter to play e7e5)\n");
   EXPECT_EQ(ponder_from, 85);
-  EXPECT_EQ(board[65], B_PAWN);
-  EXPECT_EQ(board[85], EMPTY);
+  EXPECT_EQ(bd.board[65], B_PAWN);
+  EXPECT_EQ(bd.board[85], EMPTY);
   EXPECT_EQ(promotion_piece, B_QUEEN);
   take_back_prediction();
-  EXPECT_EQ(board[85], B_PAWN);
-  EXPECT_EQ(board[65], EMPTY);
+  EXPECT_EQ(bd.board[85], B_PAWN);
+  EXPECT_EQ(bd.board[65], EMPTY);
 }
 
 TEST_F(Prediction, InBookOnlyThePromptWithAQuestionMark) {
   book_tries = 2;
   EXPECT_EQ(predict(), "\nPlease enter your move (or just enter to play ?)\n");
   EXPECT_EQ(ponder_from, 0);
-  EXPECT_EQ(board[85], B_PAWN);
-  EXPECT_EQ(board[65], EMPTY);
+  EXPECT_EQ(bd.board[85], B_PAWN);
+  EXPECT_EQ(bd.board[65], EMPTY);
 }
 
 TEST_F(Prediction, KingMoveCarriesTheKingSquareAndIsTakenBackWhenItLeavesCheck) {
   // The Black king's predicted step onto a square the White rook covers comes off again.
   ASSERT_TRUE(testing::set_position("4k3/8/8/8/8/8/8/K4R2", 1));
   list_user_moves();
-  pv_from[1][1] = 95;  // e8
-  pv_to[1][1] = 96;    // f8, attacked by the rook on f1
+  tree.pv_from[1][1] = 95;  // e8
+  tree.pv_to[1][1] = 96;    // f8, attacked by the rook on f1
   book_tries = 0;
   EXPECT_EQ(predict(), "\nPlease enter your move (or just enter to play ?)\n");
-  EXPECT_EQ(board[95], B_KING);
-  EXPECT_EQ(board[96], EMPTY);
-  EXPECT_EQ(black_king_sq, 95);
+  EXPECT_EQ(bd.board[95], B_KING);
+  EXPECT_EQ(bd.board[96], EMPTY);
+  EXPECT_EQ(bd.black_king_sq, 95);
   EXPECT_EQ(ponder_from, 0);
   // A safe king step stays, with the king square; taking it back restores both.
-  pv_from[1][1] = 95;
-  pv_to[1][1] = 94;  // d8
+  tree.pv_from[1][1] = 95;
+  tree.pv_to[1][1] = 94;  // d8
   EXPECT_EQ(predict(), "Assumed e8d8\n\nPlease enter your move (or just enter to play e8d8)\n");
-  EXPECT_EQ(black_king_sq, 94);
+  EXPECT_EQ(bd.black_king_sq, 94);
   take_back_prediction();
-  EXPECT_EQ(black_king_sq, 95);
-  EXPECT_EQ(board[95], B_KING);
-  EXPECT_EQ(board[94], EMPTY);
+  EXPECT_EQ(bd.black_king_sq, 95);
+  EXPECT_EQ(bd.board[95], B_KING);
+  EXPECT_EQ(bd.board[94], EMPTY);
 }
 
 TEST_F(Prediction, ShortSearchWhenTheLineHasNoReply) {
-  pv_from[1][1] = 0;
+  tree.pv_from[1][1] = 0;
   book_tries = 0;
   const std::string out = predict();
   EXPECT_EQ(out.rfind("Assumed ", 0), 0u) << out;
   EXPECT_NE(ponder_from, 0);
-  EXPECT_EQ(horizon, 10);
+  EXPECT_EQ(bd.horizon, 10);
   EXPECT_EQ(pondering, 1);
-  EXPECT_EQ(null_done[ply], 0);
+  EXPECT_EQ(tree.null_done[bd.ply], 0);
   take_back_prediction();
 }
 
@@ -288,7 +289,7 @@ TEST(OpponentTurn, UndoThenAnotherMove) {
   push_position();
   ASSERT_TRUE(testing::set_position("rnbqkbnr/pppp1ppp/8/4p3/3PP3/8/PPP2PPP/RNBQKBNR", 1));
   push_position();
-  ply = 1;
+  bd.ply = 1;
   list_user_moves();
   move_count = 2;
   last_book_move = -1000;
@@ -307,11 +308,11 @@ TEST(OpponentTurn, UndoThenAnotherMove) {
   std::fclose(file);
   EXPECT_EQ(move_count, 1);
   EXPECT_EQ(search_stop, 0);
-  EXPECT_EQ(board[64], B_PAWN);  // d5
-  EXPECT_EQ(board[84], EMPTY);
-  EXPECT_EQ(board[85], B_PAWN);  // e7 again
-  EXPECT_EQ(board[44], EMPTY);   // d4 taken back
-  EXPECT_EQ(board[34], W_PAWN);
+  EXPECT_EQ(bd.board[64], B_PAWN);  // d5
+  EXPECT_EQ(bd.board[84], EMPTY);
+  EXPECT_EQ(bd.board[85], B_PAWN);  // e7 again
+  EXPECT_EQ(bd.board[44], EMPTY);   // d4 taken back
+  EXPECT_EQ(bd.board[34], W_PAWN);
   EXPECT_STREQ(opponent_move_text[1], "d7d5");
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "engine_game/user_moves.h"
 #include "support/position.h"
@@ -15,8 +16,8 @@ namespace {
 // Puts a position on the board and makes the verdict's search-depth guard pass.
 void place(const char* fen, int colour) {
   ASSERT_TRUE(testing::set_position(fen, colour)) << fen;
-  ply = 1;
-  horizon = 10;
+  bd.ply = 1;
+  bd.horizon = 10;
 }
 
 TEST(PositionHistory, StartPositionText) {
@@ -37,7 +38,7 @@ TEST(PositionHistory, FiveHundredAndOnePushesDropTheOldest) {
   const Square marks[9] = {41, 42, 43, 44, 45, 46, 47, 48, 51};
   char second[POSITION_TEXT_SIZE] = "", last[POSITION_TEXT_SIZE] = "";
   for (int i = 0; i < 501; ++i) {
-    for (int b = 0; b < 9; ++b) board[marks[b]] = (i >> b) & 1 ? B_PAWN : EMPTY;
+    for (int b = 0; b < 9; ++b) bd.board[marks[b]] = (i >> b) & 1 ? B_PAWN : EMPTY;
     push_position();
     if (i == 1) position_text(second);
     if (i == 500) position_text(last);
@@ -81,8 +82,8 @@ TEST(Undo, AtTheStartOfTheHistoryChangesNothing) {
   engine_colour = 1;
   testing::init_engine();
   history_count = 0;
-  board[35] = EMPTY;  // the engine's first move e2e4, pushed as the only entry
-  board[55] = W_PAWN;
+  bd.board[35] = EMPTY;  // the engine's first move e2e4, pushed as the only entry
+  bd.board[55] = W_PAWN;
   push_position();
   move_count = 1;
   ::testing::internal::CaptureStdout();
@@ -90,7 +91,7 @@ TEST(Undo, AtTheStartOfTheHistoryChangesNothing) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "couldn't undo a move - at start of game\n");
   EXPECT_EQ(history_count, 1);
   EXPECT_EQ(move_count, 1);
-  EXPECT_EQ(board[55], W_PAWN);
+  EXPECT_EQ(bd.board[55], W_PAWN);
 }
 
 TEST(Undo, RestoresThePositionBeforeTheLastFullMove) {
@@ -98,19 +99,19 @@ TEST(Undo, RestoresThePositionBeforeTheLastFullMove) {
   // after 1. e4 e5 (the engine's first move) was pushed.
   ASSERT_TRUE(testing::set_position(testing::START_FEN, 2));
   Piece start[BOARD_CELLS];
-  for (int s = 0; s < BOARD_CELLS; ++s) start[s] = board[s];
+  for (int s = 0; s < BOARD_CELLS; ++s) start[s] = bd.board[s];
   history_count = 0;
   push_position();
   ASSERT_TRUE(testing::set_position("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR", 2));
   push_position();
   move_count = 1;
-  ply = 1;
+  bd.ply = 1;
   undo_move();
   EXPECT_EQ(history_count, 1);
   EXPECT_EQ(move_count, 0);
-  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(board[s], start[s]) << s;
-  EXPECT_EQ(white_king_sq, 24);
-  EXPECT_EQ(black_king_sq, 94);
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(bd.board[s], start[s]) << s;
+  EXPECT_EQ(bd.white_king_sq, 24);
+  EXPECT_EQ(bd.black_king_sq, 94);
   EXPECT_EQ(user_moves_last, 19);  // the opponent's 20 opening moves again
 }
 
@@ -145,10 +146,10 @@ TEST(MaterialVerdict, Table) {
 
 TEST(MaterialVerdict, NothingNearTheHorizon) {
   place("4k3/8/8/8/8/8/8/4K3", 1);
-  ply = 7;
-  horizon = 10;
+  bd.ply = 7;
+  bd.horizon = 10;
   EXPECT_EQ(material_verdict(), 0);
-  ply = 5;
+  bd.ply = 5;
   EXPECT_EQ(material_verdict(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/thread_board.h"
 #include "hash/keys.h"
 #include "support/position.h"
 #include "support/run_program.h"
@@ -20,7 +21,7 @@ namespace {
 // The key line of a real position with the engine playing colour.
 std::string key_of(const char* fen, int colour) {
   EXPECT_TRUE(testing::set_position(fen, colour)) << fen;
-  return std::to_string(static_cast<std::int32_t>(hash_key.lo));
+  return std::to_string(static_cast<std::int32_t>(bd.hash_key.lo));
 }
 
 std::string record(const std::string& key, const char* move, int weight) {

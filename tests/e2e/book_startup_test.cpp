@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/thread_board.h"
 #include "hash/keys.h"
 #include "support/position.h"
 #include "support/run_program.h"
@@ -47,7 +48,7 @@ TEST(BookStartup, TextBookIsCompiledForTheFirstGamesColour) {
   EXPECT_EQ(r.status, 0);
   auto key = [](const char* fen) {
     EXPECT_TRUE(testing::set_position(fen, 1));
-    return std::to_string(static_cast<std::int32_t>(hash_key.lo));
+    return std::to_string(static_cast<std::int32_t>(bd.hash_key.lo));
   };
   const std::string expected = key(testing::START_FEN) + "\ne2e4\n" +
                                key("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR") + "\ng1f3\n";
@@ -67,7 +68,7 @@ std::string compiled(const std::vector<Record>& records, int colour) {
   std::string text;
   for (const Record& r : records) {
     EXPECT_TRUE(testing::set_position(r.placement, colour)) << r.placement;
-    text += std::to_string(static_cast<std::int32_t>(hash_key.lo)) + "\n" + r.word + "\n";
+    text += std::to_string(static_cast<std::int32_t>(bd.hash_key.lo)) + "\n" + r.word + "\n";
   }
   return text;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/thread_board.h"
 #include "hash/keys.h"
 #include "support/position.h"
 #include "support/run_program.h"
@@ -201,7 +202,7 @@ std::string book_for(const std::vector<std::string>& line, int colour) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (static_cast<int>(i % 2) == colour - 1) {
       EXPECT_TRUE(testing::set_position(real.placement().c_str(), colour)) << real.placement();
-      book += std::to_string(static_cast<std::int32_t>(hash_key.lo)) + "\n" + line[i] + "\n3\n";
+      book += std::to_string(static_cast<std::int32_t>(bd.hash_key.lo)) + "\n" + line[i] + "\n3\n";
     }
     real.play(line[i]);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "protocol/console/console_line.h"
 #include "support/position.h"
@@ -27,11 +28,11 @@ bool legal(int from, int to) {
 TEST(UserMoveList, StartPositionForTheEngineAsBlack) {
   engine_colour = 2;
   testing::init_engine();
-  ply = 1;
+  bd.ply = 1;
   list_user_moves();
   EXPECT_EQ(user_moves_last, 19);
   for (int i = 0; i <= 19; ++i) {
-    EXPECT_TRUE(board[user_moves_from[i]] & BLACK_BIT) << i;
+    EXPECT_TRUE(bd.board[user_moves_from[i]] & BLACK_BIT) << i;
     EXPECT_GT(user_moves_from[i], 4) << i;
   }
   // e2e4 on the turned board is 84 -> 64.
@@ -55,7 +56,7 @@ TEST(UserMoveList, OpponentCastlingsFromTheBoardAlone) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(testing::set_position(c.fen, c.colour));
-    ply = 1;
+    bd.ply = 1;
     list_user_moves();
     ASSERT_GE(user_moves_last, 1) << c.fen;
     const int last = user_moves_from[user_moves_last];
@@ -77,7 +78,7 @@ TEST(UserMoveList, OpponentCastlingsFromTheBoardAlone) {
 TEST(UserMoveList, PinnedPieceMayMove) {
   // The Black knight on e7 is pinned by the rook on e1; moving it is still accepted.
   ASSERT_TRUE(testing::set_position("4k3/4n3/8/8/8/8/8/K3R3", 1));
-  ply = 1;
+  bd.ply = 1;
   list_user_moves();
   user_from = 85;  // e7
   user_to = 66;    // f5
@@ -130,10 +131,10 @@ TEST(ApplyUserMove, OpponentCastlings) {
   for (const Case& c : cases) {
     ASSERT_TRUE(testing::set_position(c.after, c.colour));
     Piece expected[BOARD_CELLS];
-    for (int s = 0; s < BOARD_CELLS; ++s) expected[s] = board[s];
+    for (int s = 0; s < BOARD_CELLS; ++s) expected[s] = bd.board[s];
     ASSERT_TRUE(testing::set_position(c.fen, c.colour));
     apply_user_move(c.code, c.code);
-    for (int s = 21; s <= 98; ++s) EXPECT_EQ(board[s], expected[s]) << c.code << " square " << s;
+    for (int s = 21; s <= 98; ++s) EXPECT_EQ(bd.board[s], expected[s]) << c.code << " square " << s;
   }
 }
 
@@ -141,21 +142,21 @@ TEST(ApplyUserMove, PromotionsAndTheEngineCastling) {
   ASSERT_TRUE(testing::set_position("4k3/8/8/8/8/8/4p3/K7", 1));
   promotion_piece = B_KNIGHT;
   apply_user_move(35, 25);
-  EXPECT_EQ(board[25], B_KNIGHT);
-  EXPECT_EQ(board[35], EMPTY);
+  EXPECT_EQ(bd.board[25], B_KNIGHT);
+  EXPECT_EQ(bd.board[35], EMPTY);
   ASSERT_TRUE(testing::set_position("4k3/P7/8/8/8/8/8/K7", 1));
   apply_user_move(81, 91);
-  EXPECT_EQ(board[91], W_QUEEN);
+  EXPECT_EQ(bd.board[91], W_QUEEN);
   ASSERT_TRUE(testing::set_position("4k3/8/8/8/8/8/8/4K2R w K", 1));
   castle_rights = 1;
   apply_user_move(CASTLE_WK, CASTLE_WK);
-  EXPECT_EQ(board[27], W_KING);
-  EXPECT_EQ(board[26], W_ROOK);
+  EXPECT_EQ(bd.board[27], W_KING);
+  EXPECT_EQ(bd.board[26], W_ROOK);
   EXPECT_EQ(castle_rights, 0);
   // An ordinary move overwrites the target.
   ASSERT_TRUE(testing::set_position("4k3/8/8/8/8/8/3r4/3QK3", 1));
   apply_user_move(34, 24);
-  EXPECT_EQ(board[24], B_ROOK);
+  EXPECT_EQ(bd.board[24], B_ROOK);
   promotion_piece = B_QUEEN;
 }
 

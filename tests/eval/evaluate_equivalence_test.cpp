@@ -8,10 +8,11 @@
 #include <random>
 #include <string>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
+#include "board/engine_attacks.h"
 #include "board/shared_tables.h"
 #include "board/side.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
@@ -67,14 +68,14 @@ inline constexpr int rook_mobility[15] = {-90, -50, -20, 0,  10, 20, 30, 40,
 
 template <Side S>
 inline void count_line_moves(const int (&steps)[4]) {
-  int& top = SideTraits<S>::top();
+  int& top = SideTraits<S>::top(bd);
   for (const int step : steps) {
-    Square s = gen_from + step;
-    while (board[s] == EMPTY) {
+    Square s = bd.gen_from + step;
+    while (bd.board[s] == EMPTY) {
       ++top;
       s += step;
     }
-    if (board[s] & SideTraits<S>::enemy_bit) ++top;
+    if (bd.board[s] & SideTraits<S>::enemy_bit) ++top;
   }
 }
 inline constexpr int ROOK_LINES[4] = {10, 1, -1, -10};
@@ -96,7 +97,7 @@ struct EvalSide<White> {
   static bool on_back_rank(Square s) { return s < 29; }
   // a7 or h7 with an enemy pawn on b6 or g6 shutting the bishop in.
   static bool bishop_trapped(Square s) {
-    return (s == 81 && board[72] == B_PAWN) || (s == 88 && board[77] == B_PAWN);
+    return (s == 81 && bd.board[72] == B_PAWN) || (s == 88 && bd.board[77] == B_PAWN);
   }
   // The king's shelter squares: a1, b1, a2, b2, g1, h1, g2, h2.
   static bool sheltered(Square k) {
@@ -112,7 +113,7 @@ struct EvalSide<Black> {
   static constexpr const SquareTable& outpost = outpost_black;
   static bool on_back_rank(Square s) { return s > 90; }
   static bool bishop_trapped(Square s) {
-    return (s == 31 && board[42] == W_PAWN) || (s == 38 && board[47] == W_PAWN);
+    return (s == 31 && bd.board[42] == W_PAWN) || (s == 38 && bd.board[47] == W_PAWN);
   }
   // Six squares only: b8, a7, b7, g7, h7, g8. A Black king in a corner counts as unsheltered.
   static bool sheltered(Square k) {
@@ -131,11 +132,11 @@ struct PieceCounts {
 // (raised by evaluate, so the moves of the ply being searched stay untouched).
 template <Side S>
 inline int line_moves(Square s, const int (&steps)[4]) {
-  int& top = SideTraits<S>::top();
-  gen_from = s;
-  top = ply * PLY_BLOCK;
+  int& top = SideTraits<S>::top(bd);
+  bd.gen_from = s;
+  top = bd.ply * PLY_BLOCK;
   count_line_moves<S>(steps);
-  return top - ply * PLY_BLOCK;
+  return top - bd.ply * PLY_BLOCK;
 }
 
 // No enemy pawn on the two files beside s on the next three ranks ahead.
@@ -144,7 +145,8 @@ inline bool outpost_safe(Square s) {
   constexpr int fwd = SideTraits<S>::forward;
   constexpr Piece enemy_pawn = SideTraits<SideTraits<S>::other>::pawn;
   for (int k = 1; k <= 3; ++k)
-    if (board[s + k * fwd - 1] == enemy_pawn || board[s + k * fwd + 1] == enemy_pawn) return false;
+    if (bd.board[s + k * fwd - 1] == enemy_pawn || bd.board[s + k * fwd + 1] == enemy_pawn)
+      return false;
   return true;
 }
 
@@ -166,15 +168,15 @@ inline int score_heavy(Square s, bool rook, Square enemy_king, PieceCounts& coun
   v -= 16 * (rank_distance[at] < file_distance[at] ? rank_distance[at] : file_distance[at]);
   // Rook above: both sides look towards rank 8 for a rook of their own.
   for (Square t = s + 10; t < 99; t += 10) {
-    if (board[t] == EMPTY) continue;
-    if (board[t] == Tr::rook) v += 120;
+    if (bd.board[t] == EMPTY) continue;
+    if (bd.board[t] == Tr::rook) v += 120;
     break;
   }
   // Open file ahead of the piece; a piece on its last two ranks looks at nothing.
   int open = 2;  // 2 open, 1 half-open (first pawn the enemy's), 0 closed
   for (Square t = s + Tr::forward; S == White ? t < Ev::open_file_end : t > Ev::open_file_end;
        t += Tr::forward) {
-    const Piece p = board[t];
+    const Piece p = bd.board[t];
     if (p == Tr::pawn) {
       open = 0;
       break;
@@ -200,14 +202,14 @@ template <Side S>
 int score_pieces(PieceCounts& counts) {
   using Tr = SideTraits<S>;
   using Ev = EvalSide<S>;
-  const Square enemy_king = Tr::enemy_king_sq();
-  Square* const end = Tr::pieces_end();
+  const Square enemy_king = Tr::enemy_king_sq(bd);
+  Square* const end = Tr::pieces_end(bd);
   int v = 0;
-  for (Square* e = Tr::pieces(); e != end; ++e) {
+  for (Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square s = *e;
-    if (gen_visited[s]) continue;
-    gen_visited[s] = 1;
-    const Piece p = board[s];
+    if (bd.gen_visited[s]) continue;
+    bd.gen_visited[s] = 1;
+    const Piece p = bd.board[s];
     if (p == Tr::queen) {
       counts.queen = true;
       v += score_heavy<S>(s, false, enemy_king, counts);
@@ -225,7 +227,7 @@ int score_pieces(PieceCounts& counts) {
       if (Ev::on_back_rank(s)) v -= 110;
     }
   }
-  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  for (Square* e = Tr::pieces(bd); e != end; ++e) bd.gen_visited[*e] = 0;
   return v;
 }
 
@@ -233,7 +235,7 @@ int score_pieces(PieceCounts& counts) {
 template <Side S>
 inline bool pawn_on_line(Square from, int step) {
   for (Square t = from; S == White ? t < 89 : t > 30; t += step)
-    if (board[t] == SideTraits<S>::pawn) return true;
+    if (bd.board[t] == SideTraits<S>::pawn) return true;
   return false;
 }
 
@@ -244,12 +246,12 @@ template <Side A>
 inline void count_zone_attackers(Square king, const Square (&first)[5], const Square (&second)[3],
                                  int& near, int& far) {
   using Tr = SideTraits<A>;
-  Square* const end = Tr::pieces_end();
-  for (Square* e = Tr::pieces(); e != end; ++e) {
+  Square* const end = Tr::pieces_end(bd);
+  for (Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square a = *e;
-    if (gen_visited[a]) continue;
-    gen_visited[a] = 1;
-    const Piece p = board[a];
+    if (bd.gen_visited[a]) continue;
+    bd.gen_visited[a] = 1;
+    const Piece p = bd.board[a];
     if (!(p & Tr::own_bit)) continue;
     // The squares lie within two ranks and one file of the king: a pawn, knight or king
     // further away than four ranks or three files reaches none of them.
@@ -262,7 +264,7 @@ inline void count_zone_attackers(Square king, const Square (&first)[5], const Sq
     for (Square t : second)
       if (piece_attacks<A>(p, a, t)) ++far;
   }
-  for (Square* e = Tr::pieces(); e != end; ++e) gen_visited[*e] = 0;
+  for (Square* e = Tr::pieces(bd); e != end; ++e) bd.gen_visited[*e] = 0;
 }
 
 // Enemy attackers on the first ring of side S's king on k (beside it and the rank ahead) and
@@ -285,7 +287,7 @@ int king_safety(Square k) {
   const Square ring[5] = {k - 1, k + 1, k + fwd - 1, k + fwd, k + fwd + 1};
   int neighbours = 0;
   for (Square t : ring)
-    if (board[t] & Tr::own_bit) ++neighbours;
+    if (bd.board[t] & Tr::own_bit) ++neighbours;
   if (neighbours == 1) penalty -= 16;
   if (neighbours == 0) penalty -= 31;
   if (!pawn_on_line<S>(k + fwd, fwd)) {
@@ -313,10 +315,10 @@ inline int bishop_pair(const PieceCounts& c) { return c.bishops == 2 ? (c.queen 
 inline bool pawn_along(Piece pawn, Square from, int step, Square bound) {
   if (step > 0) {
     for (Square s = from; s < bound; s += step)
-      if (board[s] == pawn) return true;
+      if (bd.board[s] == pawn) return true;
   } else {
     for (Square s = from; s > bound; s += step)
-      if (board[s] == pawn) return true;
+      if (bd.board[s] == pawn) return true;
   }
   return false;
 }
@@ -382,10 +384,10 @@ int score_pawns() {
     int white_isolated = 0, white_backward_count = 0;
     int black_isolated = 0, black_backward_count = 0;
     for (Square s = q + 10; s < 89; s += 10) {
-      if (board[s] == W_PAWN) {
+      if (bd.board[s] == W_PAWN) {
         if (s > 50) {
-          if (board[s + 1] == W_PAWN) total += 60;
-          if (board[s - 1] == W_PAWN) total += 60;
+          if (bd.board[s + 1] == W_PAWN) total += 60;
+          if (bd.board[s - 1] == W_PAWN) total += 60;
         }
         ++white_count;
         if (isolated(W_PAWN, s))
@@ -397,10 +399,10 @@ int score_pawns() {
           const int r = s / 10 - 1;
           total += 32 * r * r;
         }
-      } else if (board[s] == B_PAWN) {
+      } else if (bd.board[s] == B_PAWN) {
         if (s < 70) {
-          if (board[s + 1] == B_PAWN) total -= 60;
-          if (board[s - 1] == B_PAWN) total -= 60;
+          if (bd.board[s + 1] == B_PAWN) total -= 60;
+          if (bd.board[s - 1] == B_PAWN) total -= 60;
         }
         ++black_count;
         if (isolated(B_PAWN, s))
@@ -430,9 +432,9 @@ int score_pawns() {
 // The evaluation without its caches.
 int evaluate() {
   // 2. The mobility counts use the next ply's block of the move stack.
-  ++ply;
-  white_takes_king = 0;
-  black_takes_king = 0;
+  ++bd.ply;
+  bd.white_takes_king = 0;
+  bd.black_takes_king = 0;
   PieceCounts white_counts, black_counts;
   int total = 0;
 
@@ -442,20 +444,20 @@ int evaluate() {
 
   // 7-8. Each king: safety while the enemy queen is on, otherwise drawn to the centre.
   if (black_counts.queen)
-    total += king_safety<White>(white_king_sq);
+    total += king_safety<White>(bd.white_king_sq);
   else
-    total -= king_off_centre(white_king_sq);
+    total -= king_off_centre(bd.white_king_sq);
   if (white_counts.queen)
-    total -= king_safety<Black>(black_king_sq);
+    total -= king_safety<Black>(bd.black_king_sq);
   else
-    total += king_off_centre(black_king_sq);
+    total += king_off_centre(bd.black_king_sq);
 
   // 9. Bishop pairs.
   total += bishop_pair(white_counts);
   total -= bishop_pair(black_counts);
 
   // 10. Pawn structure.
-  --ply;
+  --bd.ply;
   total += score_pawns();
 
   // 11. From tenths to the unit of the material values, truncating toward zero.
@@ -536,7 +538,7 @@ void roughen_list(std::mt19937& rng, Square* list, Square*& end) {
 }
 
 bool visited_clear() {
-  for (int v : gen_visited)
+  for (int v : bd.gen_visited)
     if (v != 0) return false;
   return true;
 }
@@ -550,22 +552,22 @@ TEST(EvaluateEquivalence, RandomPositionsMatchTheReference) {
     const std::string fen = random_placement(rng, round % 4 == 0 ? 3 : 8);
     for (int colour = 1; colour <= 2; ++colour) {
       ASSERT_TRUE(testing::set_position(fen.c_str(), colour)) << fen;
-      roughen_list(rng, white_pieces, white_pieces_end);
-      roughen_list(rng, black_pieces, black_pieces_end);
+      roughen_list(rng, bd.white_pieces, bd.white_pieces_end);
+      roughen_list(rng, bd.black_pieces, bd.black_pieces_end);
       const int start_ply = 1 + static_cast<int>(rng() % 20);
 
-      ply = start_ply;
-      white_takes_king = black_takes_king = 1;
+      bd.ply = start_ply;
+      bd.white_takes_king = bd.black_takes_king = 1;
       const int expected = reference_eval::evaluate();
-      ASSERT_EQ(ply, start_ply);
+      ASSERT_EQ(bd.ply, start_ply);
       ASSERT_TRUE(visited_clear());
 
-      white_takes_king = black_takes_king = 1;
+      bd.white_takes_king = bd.black_takes_king = 1;
       const int got = evaluate(0, 0, 0, 0);
       ASSERT_EQ(got, expected) << fen << " engine colour " << colour;
-      EXPECT_EQ(ply, start_ply);
-      EXPECT_EQ(white_takes_king, 0);
-      EXPECT_EQ(black_takes_king, 0);
+      EXPECT_EQ(bd.ply, start_ply);
+      EXPECT_EQ(bd.white_takes_king, 0);
+      EXPECT_EQ(bd.black_takes_king, 0);
       ASSERT_TRUE(visited_clear()) << fen;
       ++checked;
     }
@@ -580,23 +582,24 @@ TEST(EvaluateEquivalence, PositionsFromSearchPathsMatchTheReference) {
   const long long wanted = testing::equivalence_positions(40000);
   long long checked = 0;
   testing::walk_search_positions(wanted, 1591, [&](Side) {
-    const int start_ply = ply;
-    const int top_before = move_top, black_top_before = black_move_top, from_before = gen_from;
-    white_takes_king = black_takes_king = 1;
+    const int start_ply = bd.ply;
+    const int top_before = bd.move_top, black_top_before = bd.black_move_top,
+              from_before = bd.gen_from;
+    bd.white_takes_king = bd.black_takes_king = 1;
     const int expected = reference_eval::evaluate();
-    const int top = move_top, black_top = black_move_top, from = gen_from;
-    ASSERT_EQ(ply, start_ply);
-    white_takes_king = black_takes_king = 1;
-    move_top = top_before;
-    black_move_top = black_top_before;
-    gen_from = from_before;
+    const int top = bd.move_top, black_top = bd.black_move_top, from = bd.gen_from;
+    ASSERT_EQ(bd.ply, start_ply);
+    bd.white_takes_king = bd.black_takes_king = 1;
+    bd.move_top = top_before;
+    bd.black_move_top = black_top_before;
+    bd.gen_from = from_before;
     ASSERT_EQ(evaluate(0, 0, 0, 0), expected);
-    EXPECT_EQ(ply, start_ply);
-    EXPECT_EQ(move_top, top);
-    EXPECT_EQ(black_move_top, black_top);
-    EXPECT_EQ(gen_from, from);
-    EXPECT_EQ(white_takes_king, 0);
-    EXPECT_EQ(black_takes_king, 0);
+    EXPECT_EQ(bd.ply, start_ply);
+    EXPECT_EQ(bd.move_top, top);
+    EXPECT_EQ(bd.black_move_top, black_top);
+    EXPECT_EQ(bd.gen_from, from);
+    EXPECT_EQ(bd.white_takes_king, 0);
+    EXPECT_EQ(bd.black_takes_king, 0);
     ++checked;
   });
   EXPECT_EQ(checked, wanted);
@@ -610,7 +613,7 @@ TEST(EvaluateEquivalence, KeyedCallsFillBothCaches) {
   for (int round = 0; round < 200; ++round) {
     const std::string fen = random_placement(rng, 8);
     ASSERT_TRUE(testing::set_position(fen.c_str(), 1 + round % 2));
-    ply = 3;
+    bd.ply = 3;
     const int expected = reference_eval::evaluate();
     const std::uint32_t lo = rng() | 1, hi = rng(), pawn_lo = rng() | 1, pawn_hi = rng();
     ASSERT_EQ(evaluate(lo, hi, pawn_lo, pawn_hi), expected) << fen;
@@ -622,7 +625,7 @@ TEST(EvaluateEquivalence, KeyedCallsFillBothCaches) {
     EXPECT_EQ(pawn_cache_key[j].hi, pawn_hi);
     EXPECT_EQ(evaluate_pawns(0, 0), pawn_cache_score[j]);
     // Answered from the cache: a changed board does not change the stored score.
-    board[white_king_sq] = EMPTY;
+    bd.board[bd.white_king_sq] = EMPTY;
     EXPECT_EQ(evaluate(lo, hi, pawn_lo, pawn_hi), expected);
   }
 }

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
+#include "board/engine_attacks.h"
+#include "board/thread_board.h"
 #include "eval/pawns.h"
 #include "hash/keys.h"
 #include "support/position.h"
@@ -16,7 +17,7 @@ namespace {
 // Uncached evaluation of a real position with the engine on the given colour.
 int eval_of(const char* fen, int colour = 1) {
   EXPECT_TRUE(testing::set_position(fen, colour)) << fen;
-  ply = 1;
+  bd.ply = 1;
   return evaluate(0, 0, 0, 0);
 }
 
@@ -180,11 +181,11 @@ TEST(Evaluate, CachedCallReturnsTheUncachedScore) {
   for (int colour : {1, 2}) {
     for (const char* fen : {testing::START_FEN, "3qk3/8/8/8/4N3/8/8/3QK3"}) {
       const int uncached = eval_of(fen, colour);
-      const std::uint32_t index = hash_key.lo & TABLE_MASK;
-      EXPECT_EQ(evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi), uncached);
-      EXPECT_EQ(eval_cache_key[index], hash_key);
+      const std::uint32_t index = bd.hash_key.lo & TABLE_MASK;
+      EXPECT_EQ(evaluate(bd.hash_key.lo, bd.hash_key.hi, bd.pawn_key.lo, bd.pawn_key.hi), uncached);
+      EXPECT_EQ(eval_cache_key[index], bd.hash_key);
       EXPECT_EQ(eval_cache_score[index], uncached);
-      EXPECT_EQ(evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi), uncached);
+      EXPECT_EQ(evaluate(bd.hash_key.lo, bd.hash_key.hi, bd.pawn_key.lo, bd.pawn_key.hi), uncached);
     }
   }
 }
@@ -216,14 +217,14 @@ TEST(Evaluate, StaleAndRepeatedListEntriesChangeNothing) {
   // Repeat a White rook's and a Black knight's square, and list squares that hold an enemy
   // piece or nothing.
   const Square extra_white[] = {21, 95, 55};
-  for (Square s : extra_white) *white_pieces_end++ = s;
-  *white_pieces_end = -1;
+  for (Square s : extra_white) *bd.white_pieces_end++ = s;
+  *bd.white_pieces_end = -1;
   const Square extra_black[] = {73, 21, 44};
-  for (Square s : extra_black) *black_pieces_end++ = s;
-  *black_pieces_end = -1;
-  ply = 1;
+  for (Square s : extra_black) *bd.black_pieces_end++ = s;
+  *bd.black_pieces_end = -1;
+  bd.ply = 1;
   EXPECT_EQ(evaluate(0, 0, 0, 0), clean);
-  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(bd.gen_visited[s], 0) << s;
 }
 
 TEST(Evaluate, KingRingAttacksAreTheSumsOfTheAttackerCounts) {
@@ -258,49 +259,49 @@ TEST(Evaluate, KingRingAttacksAreTheSumsOfTheAttackerCounts) {
     ASSERT_TRUE(testing::set_position(fen, 1 + round % 2)) << fen;
     if (round % 3 == 0) {
       // Repeat the first entry and list an empty or enemy square, room permitting.
-      for (Square* start : {white_pieces, black_pieces}) {
-        Square*& end = start == white_pieces ? white_pieces_end : black_pieces_end;
+      for (Square* start : {bd.white_pieces, bd.black_pieces}) {
+        Square*& end = start == bd.white_pieces ? bd.white_pieces_end : bd.black_pieces_end;
         if (end - start > PIECE_LIST_SIZE - 3 || end == start) continue;
         *end++ = start[0];
         *end++ = 21 + next(78);
         *end = -1;
       }
     }
-    ply = 4;
-    const Square w = white_king_sq, b = black_king_sq;
+    bd.ply = 4;
+    const Square w = bd.white_king_sq, b = bd.black_king_sq;
     int expect_near = 0, expect_far = 0, near = -1, far = -1;
     for (Square t : {w + 1, w - 1, w + 9, w + 10, w + 11}) expect_near += count_black_attackers(t);
     for (Square t : {w + 19, w + 20, w + 21}) expect_far += count_black_attackers(t);
-    white_king_ring_attacks(near, far);
+    white_king_ring_attacks(bd, near, far);
     EXPECT_EQ(near, expect_near) << fen;
     EXPECT_EQ(far, expect_far) << fen;
     expect_near = expect_far = 0;
     for (Square t : {b + 1, b - 1, b - 9, b - 10, b - 11}) expect_near += count_white_attackers(t);
     for (Square t : {b - 19, b - 20, b - 21}) expect_far += count_white_attackers(t);
-    black_king_ring_attacks(near, far);
+    black_king_ring_attacks(bd, near, far);
     EXPECT_EQ(near, expect_near) << fen;
     EXPECT_EQ(far, expect_far) << fen;
   }
-  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(bd.gen_visited[s], 0) << s;
 }
 
 TEST(Evaluate, SideEffects) {
   testing::set_position("r2qk2r/pp3ppp/2n1bn2/3p4/3P4/2N1BN2/PP3PPP/R2QKB1R", 1);
-  ply = 5;
-  white_takes_king = 1;
-  black_takes_king = 1;
-  move_from[5 * PLY_BLOCK] = 4321;
+  bd.ply = 5;
+  bd.white_takes_king = 1;
+  bd.black_takes_king = 1;
+  bd.move_from[5 * PLY_BLOCK] = 4321;
   evaluate(0, 0, 0, 0);
-  EXPECT_EQ(ply, 5);
-  EXPECT_EQ(white_takes_king, 0);
-  EXPECT_EQ(black_takes_king, 0);
-  EXPECT_EQ(move_from[5 * PLY_BLOCK], 4321);
+  EXPECT_EQ(bd.ply, 5);
+  EXPECT_EQ(bd.white_takes_king, 0);
+  EXPECT_EQ(bd.black_takes_king, 0);
+  EXPECT_EQ(bd.move_from[5 * PLY_BLOCK], 4321);
   // The last rook or bishop counted left its counter inside the next ply's block.
-  EXPECT_GE(move_top, 6 * PLY_BLOCK);
-  EXPECT_LT(move_top, 7 * PLY_BLOCK);
-  EXPECT_GE(black_move_top, 6 * PLY_BLOCK);
-  EXPECT_LT(black_move_top, 7 * PLY_BLOCK);
-  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(gen_visited[s], 0) << s;
+  EXPECT_GE(bd.move_top, 6 * PLY_BLOCK);
+  EXPECT_LT(bd.move_top, 7 * PLY_BLOCK);
+  EXPECT_GE(bd.black_move_top, 6 * PLY_BLOCK);
+  EXPECT_LT(bd.black_move_top, 7 * PLY_BLOCK);
+  for (int s = 0; s < BOARD_CELLS; ++s) EXPECT_EQ(bd.gen_visited[s], 0) << s;
 }
 
 }  // namespace

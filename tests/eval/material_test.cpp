@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "support/position.h"
 
@@ -15,18 +16,18 @@ using testing::set_position;
 
 // Moves counted by a White or Black counter for the piece on the real square (file, rank).
 int white_count(void (*counter)(), int file, int rank) {
-  ply = 3;
-  gen_from = internal_square(file, rank, engine_colour);
-  move_top = ply * PLY_BLOCK;
+  bd.ply = 3;
+  bd.gen_from = internal_square(file, rank, engine_colour);
+  bd.move_top = bd.ply * PLY_BLOCK;
   counter();
-  return move_top - ply * PLY_BLOCK;
+  return bd.move_top - bd.ply * PLY_BLOCK;
 }
 int black_count(void (*counter)(), int file, int rank) {
-  ply = 3;
-  gen_from = internal_square(file, rank, engine_colour);
-  black_move_top = ply * PLY_BLOCK;
+  bd.ply = 3;
+  bd.gen_from = internal_square(file, rank, engine_colour);
+  bd.black_move_top = bd.ply * PLY_BLOCK;
   counter();
-  return black_move_top - ply * PLY_BLOCK;
+  return bd.black_move_top - bd.ply * PLY_BLOCK;
 }
 
 TEST(Mobility, RookAndBishopCounts) {
@@ -40,10 +41,10 @@ TEST(Mobility, RookAndBishopCounts) {
   ASSERT_TRUE(set_position("7k/8/8/8/8/8/PP6/RN2K3 w - -", 1));
   EXPECT_EQ(white_count(count_white_rook_moves, 1, 1), 0);
   // Nothing is written into the move stack.
-  move_from[3 * PLY_BLOCK] = 77;
+  bd.move_from[3 * PLY_BLOCK] = 77;
   ASSERT_TRUE(set_position("7k/8/8/8/8/8/8/R3K3 w - -", 1));
   white_count(count_white_rook_moves, 1, 1);
-  EXPECT_EQ(move_from[3 * PLY_BLOCK], 77);
+  EXPECT_EQ(bd.move_from[3 * PLY_BLOCK], 77);
 }
 
 TEST(Mobility, EnemyPieceEndsALineAsOneMove) {

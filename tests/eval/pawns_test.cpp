@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "hash/keys.h"
 #include "support/position.h"
@@ -18,9 +19,9 @@ int score_of(std::initializer_list<Square> white, std::initializer_list<Square> 
   engine_colour = colour;
   testing::init_engine();
   for (Square s = 21; s <= 98; ++s)
-    if (is_playing_square(s)) board[s] = EMPTY;
-  for (Square s : white) board[s] = W_PAWN;
-  for (Square s : black) board[s] = B_PAWN;
+    if (is_playing_square(s)) bd.board[s] = EMPTY;
+  for (Square s : white) bd.board[s] = W_PAWN;
+  for (Square s : black) bd.board[s] = B_PAWN;
   return evaluate_pawns(0, 0);
 }
 
@@ -83,9 +84,9 @@ TEST(PawnStructure, RankMirrorWithColoursSwappedNegates) {
     const int score = score_of(white, black, colour);
     EXPECT_NE(score, 0);
     for (Square s = 21; s <= 98; ++s)
-      if (is_playing_square(s)) board[s] = EMPTY;
-    for (Square s : white) board[mirror(s)] = B_PAWN;
-    for (Square s : black) board[mirror(s)] = W_PAWN;
+      if (is_playing_square(s)) bd.board[s] = EMPTY;
+    for (Square s : white) bd.board[mirror(s)] = B_PAWN;
+    for (Square s : black) bd.board[mirror(s)] = W_PAWN;
     EXPECT_EQ(evaluate_pawns(0, 0), -score) << "colour " << colour;
   }
 }
@@ -93,7 +94,7 @@ TEST(PawnStructure, RankMirrorWithColoursSwappedNegates) {
 TEST(PawnStructure, StartPositionBothColours) {
   for (int colour : {1, 2}) {
     ASSERT_TRUE(testing::set_position(testing::START_FEN, colour));
-    EXPECT_EQ(evaluate_pawns(pawn_key.lo, pawn_key.hi), 0);
+    EXPECT_EQ(evaluate_pawns(bd.pawn_key.lo, bd.pawn_key.hi), 0);
     EXPECT_EQ(evaluate_pawns(0, 0), 0);
   }
 }

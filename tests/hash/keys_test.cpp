@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "support/position.h"
 
@@ -55,7 +56,7 @@ TEST(KeyGenerator, LaggedFibonacciRelation) {
 
 TEST(PositionKeys, ComputedFromPlacementOnly) {
   testing::set_position("4k3/8/8/8/4P3/8/8/4K3 w - -", 1);
-  const HashKey pieces = hash_key, pawns = pawn_key;
+  const HashKey pieces = bd.hash_key, pawns = bd.pawn_key;
   HashKey expected = piece_key(W_KING, 25);
   expected ^= piece_key(B_KING, 95);
   expected ^= piece_key(W_PAWN, 55);
@@ -63,10 +64,10 @@ TEST(PositionKeys, ComputedFromPlacementOnly) {
   EXPECT_EQ(pawns, piece_key(W_PAWN, 55));
   // The side to move does not enter the key.
   testing::set_position("4k3/8/8/8/4P3/8/8/4K3 b - -", 1);
-  EXPECT_EQ(hash_key, pieces);
+  EXPECT_EQ(bd.hash_key, pieces);
   // No pawns: pawn key is zero.
   testing::set_position("4k3/8/8/8/8/8/8/4K3 w - -", 1);
-  EXPECT_EQ(pawn_key, (HashKey{0, 0}));
+  EXPECT_EQ(bd.pawn_key, (HashKey{0, 0}));
 }
 
 // The start position's keys, as stored in the book and learning files of either colour. The
@@ -80,8 +81,8 @@ TEST(PositionKeys, StartPositionForBothColours) {
     engine_colour = c.colour;
     testing::init_engine();
     compute_hash_keys();
-    EXPECT_EQ(hash_key, (HashKey{c.lo, c.hi})) << c.colour;
-    EXPECT_EQ(pawn_key, (HashKey{0xD71A3069u, 0xDBD74253u})) << c.colour;
+    EXPECT_EQ(bd.hash_key, (HashKey{c.lo, c.hi})) << c.colour;
+    EXPECT_EQ(bd.pawn_key, (HashKey{0xD71A3069u, 0xDBD74253u})) << c.colour;
   }
   engine_colour = 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 
 namespace tolvane {
@@ -25,8 +26,8 @@ class TransTable : public ::testing::Test {
   }
   void TearDown() override { search_stop = 0; }
   static void at_depth(int d) {
-    ply = 2;
-    horizon = ply + d;
+    bd.ply = 2;
+    bd.horizon = bd.ply + d;
   }
   static Probe probe_white(std::uint32_t lo = LO, std::uint32_t hi = HI) {
     Probe p{0, -999, -99, -99};
@@ -373,22 +374,22 @@ TEST_F(TransTable, MateScoreKeepsItsDistanceFromTheStoringNode) {
   };
   for (const Case& c : cases) {
     tt_clear();
-    ply = c.stored_at;
-    horizon = ply + 3;
+    bd.ply = c.stored_at;
+    bd.horizon = bd.ply + 3;
     store(c.side, LO, 35, 55, -32000, 32000, c.score);
-    ply = c.read_at;
-    horizon = ply + 3;
+    bd.ply = c.read_at;
+    bd.horizon = bd.ply + 3;
     const Probe p = probe(c.side);
     EXPECT_EQ(p.bound, BOUND_EXACT) << c.score;
     EXPECT_EQ(p.score, c.expected) << c.score << " stored at ply " << c.stored_at;
   }
   // A bound on a window edge in the band is turned as a score is.
   tt_clear();
-  ply = 4;
-  horizon = 7;
+  bd.ply = 4;
+  bd.horizon = 7;
   tt_store_white(LO, HI, 0, 0, 9500, 9850, 9900);
-  ply = 6;
-  horizon = 9;
+  bd.ply = 6;
+  bd.horizon = 9;
   EXPECT_EQ(probe_white().bound, BOUND_LOWER);
   EXPECT_EQ(probe_white().score, 9850 - 14);
 }

@@ -1,6 +1,7 @@
 // The large build: every hash table is eight times larger than in the standard build.
 #include <gtest/gtest.h>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
@@ -16,8 +17,8 @@ TEST(LargeTables, TranspositionTableSizeAndIndex) {
   // Keys that differ only in bits 18 to 20 share a bucket in the standard build but not here:
   // all three entries survive.
   tt_clear();
-  ply = 1;
-  horizon = 4;
+  bd.ply = 1;
+  bd.horizon = 4;
   const std::uint32_t los[] = {0x0u, 0x40000u, 0x100000u};
   for (int i = 0; i < 3; ++i) tt_store_white(los[i], 7, 35, 55, -100, 100, i + 1);
   for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "board/make_move.h"
 #include "board/move_order.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "hash/keys.h"
 #include "hash/trans_table.h"
@@ -21,29 +22,29 @@ constexpr const char* QUIET_FEN = "4k3/pppp4/8/8/8/8/4PPPP/4K3 w - -";
 
 TEST_F(NodeTest, PlyLimitGivesTheOpponentsBoundUntouched) {
   place(QUIET_FEN);
-  ply = 61;
+  bd.ply = 61;
   depth(5);
   EXPECT_EQ(search_white(-50, 70, 0), 70);
   EXPECT_EQ(search_black(70, -50, 0), -50);
   EXPECT_EQ(quiesce_white(-50, 70, 0), 70);
   EXPECT_EQ(quiesce_black(70, -50, 0), -50);
-  EXPECT_EQ(ply, 61);
-  EXPECT_EQ(nodes, 0);
-  ply = 60;  // a node at ply 61 is still searched
+  EXPECT_EQ(bd.ply, 61);
+  EXPECT_EQ(bd.nodes, 0);
+  bd.ply = 60;  // a node at ply 61 is still searched
   search_white(-50, 70, 0);
-  EXPECT_EQ(nodes, 1);
+  EXPECT_EQ(bd.nodes, 1);
 }
 
 TEST_F(NodeTest, RepetitionOnTheLineScoresZeroAndForgetsBothEntries) {
   for (const bool white : {true, false}) {
     place(QUIET_FEN);
-    const HashKey here = hash_key;
+    const HashKey here = bd.hash_key;
     const HashKey before{0x1234, 0x5678};
-    ply = 4;  // node at ply 5 repeats ply 1
-    horizon = 9;
-    key_history[1] = here;
-    key_history[4] = before;
-    in_check[4] = null_done[4] = 0;
+    bd.ply = 4;  // node at ply 5 repeats ply 1
+    bd.horizon = 9;
+    tree.key_history[1] = here;
+    tree.key_history[4] = before;
+    tree.in_check[4] = tree.null_done[4] = 0;
     // This position for the side to move, the previous one for the other side, and this
     // position for the other side, which stays.
     int f = 0, t = 0, score = 0;
@@ -69,15 +70,15 @@ TEST_F(NodeTest, RepetitionOnTheLineScoresZeroAndForgetsBothEntries) {
     EXPECT_FALSE(found(white, here)) << white;
     EXPECT_FALSE(found(!white, before)) << white;
     EXPECT_TRUE(found(!white, here)) << white;
-    EXPECT_EQ(ply, 4);
+    EXPECT_EQ(bd.ply, 4);
   }
 }
 
 // Depth of the White-to-move entry that a node at ply 2 stored for the current position.
 int stored_white_depth() {
-  const TransBucket& b = trans_table[(hash_key.lo + 1) & TABLE_MASK];
+  const TransBucket& b = trans_table[(bd.hash_key.lo + 1) & TABLE_MASK];
   const TransEntry e = tt_read_slot(b, 0);
-  return e.key == hash_key && e.side == 1 ? e.depth : -99;
+  return e.key == bd.hash_key && e.side == 1 ? e.depth : -99;
 }
 
 TEST_F(NodeTest, CheckIsExtendedUnlessFarBehind) {
@@ -87,19 +88,19 @@ TEST_F(NodeTest, CheckIsExtendedUnlessFarBehind) {
   depth(1);
   search_white(-32000, 32000, -500);
   EXPECT_EQ(stored_white_depth(), 2);
-  EXPECT_EQ(horizon, 3);
+  EXPECT_EQ(bd.horizon, 3);
   place(fen);
   depth(1);
   search_white(-32000, 32000, -501);
   EXPECT_EQ(stored_white_depth(), 1);
-  EXPECT_EQ(horizon, 3);
+  EXPECT_EQ(bd.horizon, 3);
 }
 
 TEST_F(NodeTest, InCheckWithoutExtensionStillHasNoStaticCutOff) {
   place("4r1k1/8/8/8/8/8/8/R3K3 w - -");
   depth(2);
   search_white(-32000, -1100, -501);  // -501 - 500 >= -1100, but White is in check
-  EXPECT_GT(nodes, 1);
+  EXPECT_GT(bd.nodes, 1);
 }
 
 TEST_F(NodeTest, StaticCutOffEdges) {
@@ -112,13 +113,13 @@ TEST_F(NodeTest, StaticCutOffEdges) {
       depth(c.d);
       const int beta = 100 - c.margin + miss;  // material 100
       const int s = search_white(-32000, beta, 100);
-      EXPECT_EQ(nodes == 1 && s == 100, miss == 0) << c.d << " White " << miss;
+      EXPECT_EQ(bd.nodes == 1 && s == 100, miss == 0) << c.d << " White " << miss;
 
       place(QUIET_FEN);
       depth(c.d);
       const int alpha = -100 + c.margin - miss;  // material -100
       const int b = search_black(32000, alpha, -100);
-      EXPECT_EQ(nodes == 1 && b == -100, miss == 0) << c.d << " Black " << miss;
+      EXPECT_EQ(bd.nodes == 1 && b == -100, miss == 0) << c.d << " Black " << miss;
     }
   }
 }
@@ -126,9 +127,9 @@ TEST_F(NodeTest, StaticCutOffEdges) {
 TEST_F(NodeTest, NoStaticCutOffRightAfterANullMove) {
   place(QUIET_FEN);
   depth(2);
-  null_done[1] = 1;
+  tree.null_done[1] = 1;
   search_white(-32000, -400, 100);
-  EXPECT_GT(nodes, 1);
+  EXPECT_GT(bd.nodes, 1);
 }
 
 // The null move hands the turn to Black in the same position: an exact score planted for
@@ -163,7 +164,7 @@ TEST_F(NodeTest, NullMoveReductionAndEndgameSafeguard) {
     endgame_flag = c.endgame;
     const int s = search_white(-300, 300, 200);
     EXPECT_EQ(s == 5000, c.used) << c.fen << " d=" << c.d << " planted " << c.planted_depth;
-    EXPECT_EQ(horizon, c.d + 2);
+    EXPECT_EQ(bd.horizon, c.d + 2);
   }
 }
 
@@ -178,7 +179,7 @@ TEST_F(NodeTest, NoNullMoveInCheckOrAfterANullMove) {
   plant_after_every_white_move(0);
   plant<Black>(5000, 40);
   depth(4);
-  null_done[1] = 1;
+  tree.null_done[1] = 1;
   EXPECT_NE(search_white(-300, 300, 0), 5000);
 }
 
@@ -187,9 +188,9 @@ TEST_F(NodeTest, NoNullMoveInCheckOrAfterANullMove) {
 constexpr const char* LMR_FEN = "4k3/8/8/8/8/8/7P/R3K3 w - -";
 
 void set_lmr_history(int second, int third) {
-  history[21 * 128 + 31] = 16000;   // a1a2
-  history[25 * 128 + 24] = second;  // e1d1
-  history[38 * 128 + 48] = third;   // h2h3
+  bd.history[21 * 128 + 31] = 16000;   // a1a2
+  bd.history[25 * 128 + 24] = second;  // e1d1
+  bd.history[38 * 128 + 48] = third;   // h2h3
 }
 
 TEST_F(NodeTest, LateQuietMovesAreReducedByTheirHistory) {
@@ -217,7 +218,7 @@ TEST_F(NodeTest, LateQuietMovesAreReducedByTheirHistory) {
     // A reduced move that beats alpha is searched again at full depth.
     EXPECT_EQ(entries, c.depth < 3 ? 2 : 1) << c.third;
     const MoveUndo u = make_move<White>(38, 48);
-    EXPECT_EQ(tt_read_slot(trans_table[(hash_key.lo + 2) & TABLE_MASK], 0).depth, 3);
+    EXPECT_EQ(tt_read_slot(trans_table[(bd.hash_key.lo + 2) & TABLE_MASK], 0).depth, 3);
     unmake_move<White>(u);
   }
 }
@@ -242,8 +243,8 @@ TEST_F(NodeTest, NoReductionWhileTheWindowIsTheRootWindow) {
     // The first two moves fail low, so the window is still the one the node was given.
     plant_after_white(21, 31, -5000, 40);
     plant_after_white(25, 24, -5000, 40);
-    root_alpha = root_window ? -3000 : -2999;
-    root_beta = 3000;
+    tree.root_alpha = root_window ? -3000 : -2999;
+    tree.root_beta = 3000;
     depth(4);
     endgame_flag = 1;
     search_white(-3000, 3000, 0);
@@ -259,20 +260,20 @@ TEST_F(NodeTest, TheTreeTriesBothCastlingsWhateverTheRightBits) {
     place("4k3/8/8/8/8/8/8/R3K2R w K -");  // castle_rights 1: king side only
     ASSERT_EQ(castle_rights, 1);
     plant_after_every_white_move(0);
-    const HashKey here = hash_key;
+    const HashKey here = bd.hash_key;
     make_castle(code);
     compute_hash_keys();
     plant<Black>(5000, 40);
     unmake_castle(code);
-    hash_key = here;
+    bd.hash_key = here;
     compute_hash_keys();
     depth(1);
     EXPECT_EQ(search_white(100, 300, 0), 5000) << code;
     // The castling becomes the killer with its code; it earns no history credit.
-    EXPECT_EQ(killer_from[2], code);
-    EXPECT_EQ(killer_to[2], code);
+    EXPECT_EQ(bd.killer_from[2], code);
+    EXPECT_EQ(bd.killer_to[2], code);
     int credit = 0;
-    for (const int h : history) credit += h;
+    for (const int h : bd.history) credit += h;
     EXPECT_EQ(credit, 0);
   }
 }
@@ -291,8 +292,8 @@ TEST_F(NodeTest, BlackLeavingItsKingInCheckIsCaught) {
   // Black to move in check from the rook; a Black move that ignores it lets White take the
   // king at the next node.
   place("4k3/8/8/8/8/8/8/4R1K1 w - -");
-  in_check[2] = 1;
-  ply = 2;
+  tree.in_check[2] = 1;
+  bd.ply = 2;
   const int s = search_white(-32000, 32000, 685);
   EXPECT_EQ(s, 10000 - 7 * 3);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/thread_board.h"
+#include "search/search_state.h"
 #include "support/position.h"
 
 namespace tolvane {
@@ -13,74 +15,74 @@ class OrderingTest : public ::testing::Test {
   void SetUp() override {
     testing::init_engine();
     clear_history();
-    for (auto& row : pv_from)
+    for (auto& row : tree.pv_from)
       for (int& e : row) e = 0;
-    for (auto& row : pv_to)
+    for (auto& row : tree.pv_to)
       for (int& e : row) e = 0;
   }
 };
 
 TEST_F(OrderingTest, UpdatePvCopiesTheChildLineUpToTheIterationLimit) {
-  ply = 3;
-  pv_limit = 6;
+  bd.ply = 3;
+  tree.pv_limit = 6;
   for (int i = 0; i < 6; ++i) {
-    pv_from[4][i] = 40 + i;
-    pv_to[4][i] = 50 + i;
+    tree.pv_from[4][i] = 40 + i;
+    tree.pv_to[4][i] = 50 + i;
   }
-  pv_from[3][4] = 77;  // beyond the copied range: must stay
+  tree.pv_from[3][4] = 77;  // beyond the copied range: must stay
   update_pv(35, 55);
-  EXPECT_EQ(pv_from[3][0], 35);
-  EXPECT_EQ(pv_to[3][0], 55);
+  EXPECT_EQ(tree.pv_from[3][0], 35);
+  EXPECT_EQ(tree.pv_to[3][0], 55);
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(pv_from[3][i], 40 + i - 1);
-    EXPECT_EQ(pv_to[3][i], 50 + i - 1);
+    EXPECT_EQ(tree.pv_from[3][i], 40 + i - 1);
+    EXPECT_EQ(tree.pv_to[3][i], 50 + i - 1);
   }
-  EXPECT_EQ(pv_from[3][4], 77);
+  EXPECT_EQ(tree.pv_from[3][4], 77);
 }
 
 TEST_F(OrderingTest, UpdatePvAtTheLimitCopiesNothing) {
-  ply = 6;
-  pv_limit = 6;
-  pv_from[7][0] = 44;
-  pv_from[6][1] = 0;
+  bd.ply = 6;
+  tree.pv_limit = 6;
+  tree.pv_from[7][0] = 44;
+  tree.pv_from[6][1] = 0;
   update_pv(31, 41);
-  EXPECT_EQ(pv_from[6][0], 31);
-  EXPECT_EQ(pv_from[6][1], 0);
+  EXPECT_EQ(tree.pv_from[6][0], 31);
+  EXPECT_EQ(tree.pv_from[6][1], 0);
 }
 
 TEST_F(OrderingTest, SeedKillersTakesTheRootLineInOrder) {
   const int line[3][2] = {{35, 55}, {84, 64}, {22, 43}};
   for (int i = 0; i < 3; ++i) {
-    pv_from[1][i] = line[i][0];
-    pv_to[1][i] = line[i][1];
+    tree.pv_from[1][i] = line[i][0];
+    tree.pv_to[1][i] = line[i][1];
   }
-  killer_from[4] = 99;
+  bd.killer_from[4] = 99;
   seed_killers(4);
   for (int k = 1; k <= 3; ++k) {
-    EXPECT_EQ(killer_from[k], line[k - 1][0]);
-    EXPECT_EQ(killer_to[k], line[k - 1][1]);
+    EXPECT_EQ(bd.killer_from[k], line[k - 1][0]);
+    EXPECT_EQ(bd.killer_to[k], line[k - 1][1]);
   }
-  EXPECT_EQ(killer_from[4], 0);  // the line's end is copied as it is
+  EXPECT_EQ(bd.killer_from[4], 0);  // the line's end is copied as it is
 }
 
 TEST_F(OrderingTest, CreditPastTheLimitHalvesTheWholeTable) {
-  history[45 * 128 + 65] = 16300;
-  history[21 * 128 + 31] = 3;
-  history[98 * 128 + 98] = 1;
+  bd.history[45 * 128 + 65] = 16300;
+  bd.history[21 * 128 + 31] = 3;
+  bd.history[98 * 128 + 98] = 1;
   credit_history(45, 65, 10);  // depth_bonus[10] = 100
-  EXPECT_EQ(history[45 * 128 + 65], 8200);
-  EXPECT_EQ(history[21 * 128 + 31], 1);
-  EXPECT_EQ(history[98 * 128 + 98], 0);
+  EXPECT_EQ(bd.history[45 * 128 + 65], 8200);
+  EXPECT_EQ(bd.history[21 * 128 + 31], 1);
+  EXPECT_EQ(bd.history[98 * 128 + 98], 0);
 }
 
 TEST_F(OrderingTest, CreditUpToTheLimitDoesNotAge) {
-  history[45 * 128 + 65] = 16284;
-  history[21 * 128 + 31] = 3;
+  bd.history[45 * 128 + 65] = 16284;
+  bd.history[21 * 128 + 31] = 3;
   credit_history(45, 65, 10);
-  EXPECT_EQ(history[45 * 128 + 65], 16384);
-  EXPECT_EQ(history[21 * 128 + 31], 3);
+  EXPECT_EQ(bd.history[45 * 128 + 65], 16384);
+  EXPECT_EQ(bd.history[21 * 128 + 31], 3);
   credit_history(21, 31, 16);  // 256 from depth 16 on
-  EXPECT_EQ(history[21 * 128 + 31], 259);
+  EXPECT_EQ(bd.history[21 * 128 + 31], 259);
 }
 
 TEST_F(OrderingTest, CannotCheckFollowsTheReachTable) {

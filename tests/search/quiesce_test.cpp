@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "eval/evaluate.h"
 #include "hash/table_bits.h"
@@ -21,8 +22,8 @@ constexpr const char* NO_CAPTURES = "4k3/pppp4/8/8/8/8/4PPPP/4K3 w - -";
 
 // Makes a cached evaluation of `score` answer for the current position.
 void fake_evaluation(int score) {
-  eval_cache_key[hash_key.lo & TABLE_MASK] = hash_key;
-  eval_cache_score[hash_key.lo & TABLE_MASK] = static_cast<std::int16_t>(score);
+  eval_cache_key[bd.hash_key.lo & TABLE_MASK] = bd.hash_key;
+  eval_cache_score[bd.hash_key.lo & TABLE_MASK] = static_cast<std::int16_t>(score);
 }
 
 TEST_F(NodeTest, QuiescenceFarAboveTheWindowAnswersWithTheMaterial) {
@@ -30,7 +31,7 @@ TEST_F(NodeTest, QuiescenceFarAboveTheWindowAnswersWithTheMaterial) {
   plant<White>(42, 0);
   fake_evaluation(1000);
   EXPECT_EQ(quiesce_white(-100, 100, 300), 300);
-  EXPECT_EQ(nodes, 1);
+  EXPECT_EQ(bd.nodes, 1);
   EXPECT_EQ(quiesce_black(100, -100, -300), -300);
 }
 
@@ -117,7 +118,7 @@ TEST_F(NodeTest, QuiescenceNeverStores) {
   place("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w - -");
   quiesce_white(-50, 50, 0);
   quiesce_black(50, -50, 0);
-  EXPECT_GT(nodes, 10);
+  EXPECT_GT(bd.nodes, 10);
   for (std::uint32_t i = 0; i < TABLE_SIZE; ++i)
     ASSERT_EQ(tt_read_slot(trans_table[i], 0).side | tt_read_slot(trans_table[i], 1).side, 0) << i;
 }
@@ -125,7 +126,7 @@ TEST_F(NodeTest, QuiescenceNeverStores) {
 TEST_F(NodeTest, QuiescenceSeesAKingCapture) {
   place("R3k3/8/8/8/8/8/8/4K3 w - -");  // Black left its king attacked by the rook
   EXPECT_EQ(quiesce_white(-100, 100, 0), 10000 - 7 * 2);
-  in_check[1] = 1;
+  tree.in_check[1] = 1;
   EXPECT_EQ(quiesce_white(-100, 100, 0), 10000 - 7 * 2);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "platform/clock.h"
 #include "support/position.h"
@@ -14,7 +15,7 @@ class SearchPollTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::set_position(testing::START_FEN, 1));
-    ply = 2;
+    bd.ply = 2;
     pondering = 0;
     search_stop = 0;
     elapsed = 0;
@@ -24,16 +25,16 @@ class SearchPollTest : public ::testing::Test {
   void TearDown() override {
     search_stop = 0;
     time_cap = move_target = elapsed = 0;
-    ply = 0;
+    bd.ply = 0;
   }
 };
 
 TEST_F(SearchPollTest, GeneratesWhitesQuietMoves) {
   poll_counter = 16;
   poll_during_search();
-  EXPECT_EQ(move_top, 2 * 128 + 19);  // the 20 opening moves, all quiet
-  EXPECT_EQ(white_takes_king, 0);
-  for (int s = 0; s < BOARD_CELLS; ++s) ASSERT_EQ(gen_visited[s], 0) << s;
+  EXPECT_EQ(bd.move_top, 2 * 128 + 19);  // the 20 opening moves, all quiet
+  EXPECT_EQ(bd.white_takes_king, 0);
+  for (int s = 0; s < BOARD_CELLS; ++s) ASSERT_EQ(bd.gen_visited[s], 0) << s;
 }
 
 TEST_F(SearchPollTest, ClockIsReadEverySixteenthCall) {

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "board/board.h"
-#include "search/mate_line.h"
-#include "hash/trans_table.h"
-#include "hash/keys.h"
 #include "board/engine_movegen.h"
 #include "board/make_move.h"
+#include "board/thread_board.h"
 #include "core/state.h"
-#include "eval/material.h"
 #include "engine_game/engine_move_text.h"
 #include "engine_game/position_history.h"
+#include "eval/material.h"
+#include "hash/keys.h"
+#include "hash/trans_table.h"
 #include "platform/console_input.h"
 #include "protocol/console/console_line.h"
+#include "search/mate_line.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "support/position.h"
@@ -114,13 +115,13 @@ TEST_F(ThinkTest, NoLegalMoveLeavesBestZeroAndTellsMateFromStalemate) {
   auto lines = run("8/8/8/8/8/6k1/6q1/7K w - -", 5);  // checkmated
   EXPECT_EQ(best_from, 0);
   EXPECT_EQ(best_to, 0);
-  EXPECT_EQ(in_check[1], 1);
+  EXPECT_EQ(tree.in_check[1], 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].score, -32000);
 
   lines = run("7K/5q2/6k1/8/8/8/8/8 w - -", 5);  // stalemate
   EXPECT_EQ(best_from, 0);
-  EXPECT_EQ(in_check[1], 0);
+  EXPECT_EQ(tree.in_check[1], 0);
   ASSERT_EQ(lines.size(), 5u);
   for (const Line& l : lines) {
     EXPECT_EQ(l.score, 0);
@@ -148,10 +149,10 @@ TEST_F(ThinkTest, RootListKeepsLegalMovesAndAllowedCastlings) {
     const int last = prepare_root(material);
     std::vector<std::string> found;
     for (int i = 128; i <= last; ++i) {
-      found.push_back(move_text(move_from[i], move_to[i]));
-      EXPECT_GT(move_score[i], -32000) << c.fen;
-      if (move_from[i] > 128) {
-        EXPECT_EQ(move_score[i], material);
+      found.push_back(move_text(bd.move_from[i], bd.move_to[i]));
+      EXPECT_GT(bd.move_score[i], -32000) << c.fen;
+      if (bd.move_from[i] > 128) {
+        EXPECT_EQ(bd.move_score[i], material);
       }
     }
     for (const std::string& m : c.moves)
@@ -185,9 +186,9 @@ TEST_F(ThinkTest, TimeUpBetweenIterationsPlaysTheUnprintedLine) {
   int count = 0;
   for (char ch : printed) count += ch == '\n';
   EXPECT_GE(count, 1);
-  EXPECT_EQ(horizon, count + 2);
-  EXPECT_EQ(best_from, pv_from[1][0]);
-  EXPECT_EQ(best_to, pv_to[1][0]);
+  EXPECT_EQ(bd.horizon, count + 2);
+  EXPECT_EQ(best_from, tree.pv_from[1][0]);
+  EXPECT_EQ(best_to, tree.pv_to[1][0]);
 }
 
 TEST_F(ThinkTest, TheSameSearchGivesTheSameResultTwice) {
@@ -247,16 +248,16 @@ TEST_F(ThinkTest, DepthLimitQuietOnOwnTimeAnnouncedWhilePondering) {
 // takes them as the root's score nor stops on them: it runs to the depth limit, and a score
 // above 8000 comes only with a line that shows the mate.
 void store_mates_after_every_root_move() {
-  ply = 1;
+  bd.ply = 1;
   gen_white_moves();
-  const int last = move_top;
+  const int last = bd.move_top;
   for (int i = PLY_BLOCK; i <= last; ++i) {
-    const MoveUndo u = make_move<White>(move_from[i], move_to[i]);
+    const MoveUndo u = make_move<White>(bd.move_from[i], bd.move_to[i]);
     compute_hash_keys();
-    ply = 2;
-    horizon = 2 + 40;
-    tt_store_black(hash_key.lo, hash_key.hi, 0, 0, 32000, -32000, 10000 - 7 * 21);
-    ply = 1;
+    bd.ply = 2;
+    bd.horizon = 2 + 40;
+    tt_store_black(bd.hash_key.lo, bd.hash_key.hi, 0, 0, 32000, -32000, 10000 - 7 * 21);
+    bd.ply = 1;
     unmake_move<White>(u);
   }
   compute_hash_keys();
@@ -288,16 +289,16 @@ void repeated_game_and_stale_score() {
   testing::set_position("8/R7/8/8/4k3/8/8/4K3 w", 1);  // Ra7, Ke4: seen twice
   compute_hash_keys();
   clear_game_positions();
-  add_game_position(hash_key, hash_key, 1, true);
-  add_game_position(hash_key, hash_key, 1, false);
+  add_game_position(bd.hash_key, bd.hash_key, 1, true);
+  add_game_position(bd.hash_key, bd.hash_key, 1, false);
   testing::set_position("8/8/8/4k3/8/8/8/R3K3 w", 1);
-  ply = 1;
+  bd.ply = 1;
   const MoveUndo u = make_move<White>(21, 81);  // Ra7
   compute_hash_keys();
-  ply = 2;
-  horizon = 2 + 40;
-  tt_store_black(hash_key.lo, hash_key.hi, 0, 0, 32000, -32000, 900);
-  ply = 1;
+  bd.ply = 2;
+  bd.horizon = 2 + 40;
+  tt_store_black(bd.hash_key.lo, bd.hash_key.hi, 0, 0, 32000, -32000, 900);
+  bd.ply = 1;
   unmake_move<White>(u);
   compute_hash_keys();
 }

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "chess/fen.h"
-#include "chess/real_move_text.h"
 #include "chess/legal_movegen.h"
+#include "chess/real_move_text.h"
 #include "core/state.h"
 #include "engine_game/engine_move_text.h"
 #include "hash/keys.h"
@@ -93,14 +94,14 @@ TEST_F(ThreadsTest, EveryThreadCountPlaysALegalMoveAndCountsAllThreadsNodes) {
       const long long helpers = helper_nodes();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       EXPECT_EQ(helper_nodes(), helpers) << threads << " threads, " << fen;
-      EXPECT_GE(last_line_nodes(out), nodes) << threads << " threads, " << fen;
-      EXPECT_LE(last_line_nodes(out), nodes + helpers) << threads << " threads, " << fen;
+      EXPECT_GE(last_line_nodes(out), bd.nodes) << threads << " threads, " << fen;
+      EXPECT_LE(last_line_nodes(out), bd.nodes + helpers) << threads << " threads, " << fen;
     }
   }
   // A search long enough (tens of milliseconds) that the helpers have counted nodes before
   // its last line: a shorter one can end before any helper has published a count.
   const std::string out = run(POSITIONS[0], 9, 4);
-  EXPECT_GT(last_line_nodes(out), nodes);
+  EXPECT_GT(last_line_nodes(out), bd.nodes);
   // The mate in one is found whatever the helpers do.
   run(POSITIONS[2], 6, 4);
   EXPECT_EQ(std::string(move_text(best_from, best_to)), "h5f7");
@@ -111,11 +112,11 @@ TEST_F(ThreadsTest, HelpersLeaveTheGameThreadsPositionAlone) {
   EXPECT_GT(helper_nodes(), 0);
   // What the game's thread holds after its search is what one thread leaves: the position
   // it was given, and after a single-thread search the same helper count of zero.
-  std::vector<int> after(board, board + BOARD_CELLS);
-  const HashKey key = hash_key;
+  std::vector<int> after(bd.board, bd.board + BOARD_CELLS);
+  const HashKey key = bd.hash_key;
   run(POSITIONS[1], 7, 1);
-  EXPECT_EQ(std::vector<int>(board, board + BOARD_CELLS), after);
-  EXPECT_EQ(hash_key, key);
+  EXPECT_EQ(std::vector<int>(bd.board, bd.board + BOARD_CELLS), after);
+  EXPECT_EQ(bd.hash_key, key);
   EXPECT_EQ(helper_nodes(), 0);
 }
 
@@ -123,7 +124,7 @@ TEST_F(ThreadsTest, OneThreadSearchesExactlyAsWithoutHelpers) {
   // After searches with helpers, one thread is again the single-threaded engine: the same
   // output and nodes as a first single-thread search from the same cleared tables.
   const std::string before = run(POSITIONS[0], 6, 1);
-  const long long nodes_before = nodes;
+  const long long nodes_before = bd.nodes;
   run(POSITIONS[0], 6, 8);
   const std::string after = run(POSITIONS[0], 6, 1);
   auto without_times = [](std::string s) {
@@ -143,7 +144,7 @@ TEST_F(ThreadsTest, OneThreadSearchesExactlyAsWithoutHelpers) {
     return out;
   };
   EXPECT_EQ(without_times(after), without_times(before));
-  EXPECT_EQ(nodes, nodes_before);
+  EXPECT_EQ(bd.nodes, nodes_before);
 }
 
 TEST_F(ThreadsTest, AStopByTheClockEndsEveryThread) {
@@ -183,8 +184,8 @@ TEST(ThreadsSharedTable, ConcurrentStoresNeverAnswerForAnotherPosition) {
   constexpr int ROUNDS = 20000;
   std::atomic<int> wrong{0}, hits{0};
   auto worker = [&](int seed) {
-    ply = 2;
-    horizon = 5;
+    bd.ply = 2;
+    bd.horizon = 5;
     search_stop = 0;
     std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(seed);
     for (int r = 0; r < ROUNDS; ++r) {
@@ -196,7 +197,7 @@ TEST(ThreadsSharedTable, ConcurrentStoresNeverAnswerForAnotherPosition) {
       const std::uint32_t hi = x & 63u;
       const int score = static_cast<int>(hi) * 3 - 90;
       const int from = 21 + static_cast<int>(hi);
-      horizon = ply + 1 + static_cast<int>(x >> 29);
+      bd.horizon = bd.ply + 1 + static_cast<int>(x >> 29);
       if (x & 0x100u)
         tt_store_white(lo, hi, from, from + 10, -1000, 1000, score);
       else

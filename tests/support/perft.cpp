@@ -2,10 +2,11 @@
 
 #include <initializer_list>
 
-#include "board/engine_attacks.h"
 #include "board/board.h"
-#include "board/make_move.h"
+#include "board/engine_attacks.h"
 #include "board/engine_movegen.h"
+#include "board/make_move.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "hash/keys.h"
 
@@ -24,19 +25,19 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
   } else {
     gen_black_moves();
   }
-  const int first = ply * PLY_BLOCK;
-  const int last = T::top();
+  const int first = bd.ply * PLY_BLOCK;
+  const int last = T::top(bd);
   std::uint64_t total = 0;
   for (int i = first; i <= last; ++i) {
-    const int from = move_from[i];
-    const int to = move_to[i];
+    const int from = bd.move_from[i];
+    const int to = bd.move_to[i];
     const MoveUndo undo = make_move<S, R>(from, to);
-    if (!attacks<O>(T::king_sq())) {
+    if (!attacks<O>(bd, T::king_sq(bd))) {
       std::uint64_t n = 1;
       if (depth > 1) {
-        ++ply;
+        ++bd.ply;
         n = count<O, R>(depth - 1, nullptr, 0, nullptr);
-        --ply;
+        --bd.ply;
       }
       total += n;
       if (out != nullptr) {
@@ -53,20 +54,20 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
     const int king_side = engine_colour == 1 ? CASTLE_WK : CASTLE_BK;
     for (int code : {king_side, king_side + 1}) {
       const int right = code == king_side ? 1 : 2;
-      const int rights = R == ChessRules ? castling_at[ply] : castle_rights;
+      const int rights = R == ChessRules ? bd.castling_at[bd.ply] : castle_rights;
       if (!(rights & right) || !can_castle(code)) continue;
-      const HashKey key = hash_key;
-      const HashKey pawns = pawn_key;
+      const HashKey key = bd.hash_key;
+      const HashKey pawns = bd.pawn_key;
       make_castle(code);
       compute_hash_keys();
-      castling_at[ply + 1] = rights & ~(RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN);
-      en_passant_at[ply + 1] = 0;
-      if (!attacks<Black>(white_king_sq)) {
+      bd.castling_at[bd.ply + 1] = rights & ~(RIGHT_ENGINE_KING | RIGHT_ENGINE_QUEEN);
+      bd.en_passant_at[bd.ply + 1] = 0;
+      if (!attacks<Black>(bd, bd.white_king_sq)) {
         std::uint64_t n = 1;
         if (depth > 1) {
-          ++ply;
+          ++bd.ply;
           n = count<Black, R>(depth - 1, nullptr, 0, nullptr);
-          --ply;
+          --bd.ply;
         }
         total += n;
         if (out != nullptr) {
@@ -75,27 +76,27 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
         }
       }
       unmake_castle(code);
-      hash_key = key;
-      pawn_key = pawns;
+      bd.hash_key = key;
+      bd.pawn_key = pawns;
     }
   } else if constexpr (R == ChessRules) {
     // The opponent's castlings by the rights of this ply.
-    const int rights = castling_at[ply];
+    const int rights = bd.castling_at[bd.ply];
     const int king_side = opponent_king_side_castle();
     for (int code : {king_side, king_side + 1}) {
       const int right = code == king_side ? RIGHT_OPP_KING : RIGHT_OPP_QUEEN;
       if (!(rights & right) || !can_opponent_castle(code)) continue;
-      const HashKey key = hash_key;
-      const HashKey pawns = pawn_key;
+      const HashKey key = bd.hash_key;
+      const HashKey pawns = bd.pawn_key;
       make_opponent_castle(code);
       compute_hash_keys();
-      castling_at[ply + 1] = rights & ~(RIGHT_OPP_KING | RIGHT_OPP_QUEEN);
-      en_passant_at[ply + 1] = 0;
+      bd.castling_at[bd.ply + 1] = rights & ~(RIGHT_OPP_KING | RIGHT_OPP_QUEEN);
+      bd.en_passant_at[bd.ply + 1] = 0;
       std::uint64_t n = 1;
       if (depth > 1) {
-        ++ply;
+        ++bd.ply;
         n = count<White, R>(depth - 1, nullptr, 0, nullptr);
-        --ply;
+        --bd.ply;
       }
       total += n;
       if (out != nullptr) {
@@ -103,8 +104,8 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
         ++*recorded;
       }
       unmake_opponent_castle(code);
-      hash_key = key;
-      pawn_key = pawns;
+      bd.hash_key = key;
+      bd.pawn_key = pawns;
     }
   }
   return total;
@@ -113,7 +114,7 @@ std::uint64_t count(int depth, PerftMove* out, int room, int* recorded) {
 std::uint64_t run(int depth, Side first, Rules rules, PerftMove* out, int room, int* recorded) {
   *recorded = 0;
   if (depth <= 0) return 1;
-  ply = 1;
+  bd.ply = 1;
   if (rules == EngineRules)
     return first == White ? count<White, EngineRules>(depth, out, room, recorded)
                           : count<Black, EngineRules>(depth, out, room, recorded);

@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "board/setup.h"
 #include "board/shared_tables.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "hash/keys.h"
 
@@ -71,7 +72,7 @@ bool set_position(const char* fen, int colour) {
   engine_colour = colour;
   init_engine();
   for (int s = 21; s <= 98; ++s)
-    if (is_playing_square(s)) board[s] = EMPTY;
+    if (is_playing_square(s)) bd.board[s] = EMPTY;
   int rank = 8, file = 1;
   const char* p = fen;
   for (; *p != '\0' && *p != ' '; ++p) {
@@ -84,7 +85,7 @@ bool set_position(const char* fen, int colour) {
     } else {
       const int code = code_for_white_engine(colour == 1 ? c : swap_case(c));
       if (code < 0 || rank < 1 || file > 8) return false;
-      board[internal_square(file, rank, colour)] = code;
+      bd.board[internal_square(file, rank, colour)] = code;
       ++file;
     }
   }

@@ -1,10 +1,11 @@
 #include "support/search_setup.h"
 
+#include "board/thread_board.h"
 #include "book/learn.h"
 #include "core/state.h"
+#include "engine_game/position_history.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "engine_game/position_history.h"
 #include "hash/trans_table.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -19,16 +20,16 @@ void clear_search_tables() {
   for (HashKey& k : pawn_cache_key) k = HashKey{0, 0};
   for (auto& s : pawn_cache_score) s = 0;
   clear_history();
-  for (int k = 0; k < MAX_PLIES; ++k) killer_from[k] = killer_to[k] = 0;
-  for (auto& row : pv_from)
+  for (int k = 0; k < MAX_PLIES; ++k) bd.killer_from[k] = bd.killer_to[k] = 0;
+  for (auto& row : tree.pv_from)
     for (int& e : row) e = 0;
-  for (auto& row : pv_to)
+  for (auto& row : tree.pv_to)
     for (int& e : row) e = 0;
   for (int s = 0; s < LEARN_SLOTS; ++s) {
     learn_key[s] = HashKey{0, 0};
     learn_score[s] = learn_from[s] = learn_to[s] = learn_depth[s] = 0;
   }
-  for (int& flag : null_done) flag = 0;
+  for (int& flag : tree.null_done) flag = 0;
   history_count = 0;
 }
 

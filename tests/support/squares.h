@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "hash/keys.h"
 #include "support/position.h"
 
@@ -17,7 +18,7 @@ namespace tolvane::testing {
 // the piece lists and the keys.
 inline void place_pieces(std::initializer_list<std::pair<int, int>> pieces, int colour = 1) {
   set_position("8/8/8/8/8/8/8/8", colour);
-  for (const auto& [square, code] : pieces) board[square] = code;
+  for (const auto& [square, code] : pieces) bd.board[square] = code;
   rebuild_piece_lists();
   compute_hash_keys();
 }
@@ -33,8 +34,8 @@ struct GenMove {
 // The slots from ply * 128 up to and including last.
 inline std::vector<GenMove> block_moves(int last) {
   std::vector<GenMove> out;
-  for (int i = ply * PLY_BLOCK; i <= last; ++i)
-    out.push_back({move_from[i], move_to[i], move_score[i]});
+  for (int i = bd.ply * PLY_BLOCK; i <= last; ++i)
+    out.push_back({bd.move_from[i], bd.move_to[i], bd.move_score[i]});
   return out;
 }
 

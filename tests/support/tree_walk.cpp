@@ -6,8 +6,9 @@
 
 #include "board/board.h"
 #include "board/captures.h"
-#include "board/make_move.h"
 #include "board/engine_movegen.h"
+#include "board/make_move.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "support/position.h"
 
@@ -45,24 +46,25 @@ void walk(std::mt19937& rng, int left, long long& visited, long long count,
   } else {
     if constexpr (S == White) gen_white_moves(); else gen_black_moves();
   }
-  const int first = ply * PLY_BLOCK;
-  const int last = T::top();
-  if (T::takes_king() || last < first) return;
+  const int first = bd.ply * PLY_BLOCK;
+  const int last = T::top(bd);
+  if (T::takes_king(bd) || last < first) return;
   int i = first + static_cast<int>(rng() % static_cast<unsigned>(last - first + 1));
   // Only ordinary moves are played: an under-promotion's to-square carries a mark (under the
   // rules of chess), and a castling code is no square.
-  for (int tries = 0; !is_playing_square(move_to[i]) || !is_playing_square(move_from[i]); ++tries) {
+  for (int tries = 0; !is_playing_square(bd.move_to[i]) || !is_playing_square(bd.move_from[i]);
+       ++tries) {
     if (tries > last - first) return;
     i = i == last ? first : i + 1;
   }
-  const MoveUndo u = make_move<S>(move_from[i], move_to[i]);
-  ++ply;
+  const MoveUndo u = make_move<S>(bd.move_from[i], bd.move_to[i]);
+  ++bd.ply;
   if (visited < count) {
     ++visited;
     visit(T::other);
   }
   if (left > 1 && visited < count) walk<T::other>(rng, left - 1, visited, count, visit);
-  --ply;
+  --bd.ply;
   unmake_move<S>(u);
 }
 
@@ -79,7 +81,7 @@ long long walk_search_positions(long long count, std::uint32_t seed,
     if (!set_position(fen, colour)) std::abort();
     // Many paths from one setting, so that the lists keep what earlier paths left in them.
     for (int path = 0; path < 64 && visited < count; ++path) {
-      ply = 1;
+      bd.ply = 1;
       const bool white_moves = real_white_to_move(fen) == (colour == 1);
       const int depth = 2 + static_cast<int>(rng() % (MAX_PLIES - 8));
       if (white_moves)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/thread_board.h"
 #include "book/book_lookup.h"
 #include "core/state.h"
 #include "engine_game/engine_move_text.h"
@@ -40,7 +41,7 @@ std::vector<Record> read_book(const std::string& path) {
 long key_of(const char* fen, int colour) {
   EXPECT_TRUE(testing::set_position(fen, colour)) << fen;
   compute_hash_keys();
-  return static_cast<std::int32_t>(hash_key.lo);
+  return static_cast<std::int32_t>(bd.hash_key.lo);
 }
 
 testing::RunResult make_book(const std::string& dir, const std::string& list) {

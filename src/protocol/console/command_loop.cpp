@@ -4,13 +4,14 @@
 
 #include "board/board.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "engine_game/position_history.h"
 #include "engine_game/user_moves.h"
 #include "hash/keys.h"
 #include "platform/console_input.h"
-#include "protocol/console/game_record.h"
 #include "protocol/console/console_line.h"
+#include "protocol/console/game_record.h"
 #include "protocol/xboard2/xboard2_loop.h"
 
 namespace tolvane {
@@ -98,7 +99,7 @@ void pregame_loop() {
       set_up_again();
       // The start position, the engine to move, is the game's first position.
       compute_hash_keys();
-      add_game_position(hash_key, hash_key, 1, true);
+      add_game_position(bd.hash_key, bd.hash_key, 1, true);
       return;
     } else {
       // Anything else may be the opponent's first move. The start position enters the
@@ -109,7 +110,7 @@ void pregame_loop() {
       if (history_count == 0) {
         push_position();
         compute_hash_keys();
-        add_game_position(hash_key, hash_key, 2, true);
+        add_game_position(bd.hash_key, bd.hash_key, 2, true);
       }
       parse_move(line, &user_from, &user_to);
       if (is_user_move_legal()) {
@@ -117,7 +118,7 @@ void pregame_loop() {
         const bool irreversible = opponent_move_irreversible(user_from, user_to);
         apply_user_move(user_from, user_to);
         compute_hash_keys();
-        add_game_position(hash_key, hash_key, 1, irreversible);
+        add_game_position(bd.hash_key, bd.hash_key, 1, irreversible);
         return;
       }
     }

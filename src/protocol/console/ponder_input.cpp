@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "engine_game/engine_move_text.h"
 #include "engine_game/user_moves.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
-#include "protocol/console/game_record.h"
 #include "protocol/console/console_line.h"
+#include "protocol/console/game_record.h"
 #include "search/search_poll.h"
 
 namespace tolvane {
@@ -27,7 +28,7 @@ void take_ponder_hit() {
     if (ponder_enabled == 1) search_stop = 1;
   }
   clock_mark = now;
-  nodes = 0;
+  bd.nodes = 0;
   std::fputs("0 0 0 0 ?\n", stdout);
   elapsed = 0;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/thread_board.h"
 #include "book/learn.h"
 #include "chess/engine_view.h"
 #include "chess/legal_movegen.h"
@@ -17,8 +18,8 @@
 #include "platform/console_input.h"
 #include "platform/memory.h"
 #include "protocol/console/command_loop.h"
-#include "protocol/real_game/strength.h"
 #include "protocol/console/time_budget.h"
+#include "protocol/real_game/strength.h"
 #include "protocol/real_game/time_rules.h"
 #include "search/alphabeta.h"
 #include "search/mate_line.h"
@@ -109,7 +110,7 @@ int noted_score = 0;
 // Notes the iteration; the second search of a level prints nothing.
 void note_iteration() {
   noted = true;
-  noted_score = root_score;
+  noted_score = tree.root_score;
 }
 
 // The console's thinking line, for a protocol that prints none of its own.
@@ -131,20 +132,20 @@ int mate_wanted = 0;  // go mate N: the search ends once it has found a mate in 
 void report_to_protocol() {
   note_iteration();
   if (mate_wanted > 0) {
-    const int moves = shown_mate(root_score, pv_from[1], pv_to[1]);
-    if (moves > 0 && moves <= mate_wanted) depth_limit = horizon - 1;
+    const int moves = shown_mate(tree.root_score, tree.pv_from[1], tree.pv_to[1]);
+    if (moves > 0 && moves <= mate_wanted) depth_limit = bd.horizon - 1;
   }
   ThinkingReport r;
-  r.depth = horizon - 1;
+  r.depth = bd.horizon - 1;
   r.time_ms = read_clock_ms() - search_start_ms;
-  r.nodes = nodes + helper_nodes();
+  r.nodes = bd.nodes + helper_nodes();
   r.elapsed = elapsed;
-  r.seldepth = deepest_ply - 1 > r.depth ? deepest_ply - 1 : r.depth;
+  r.seldepth = tree.deepest_ply - 1 > r.depth ? tree.deepest_ply - 1 : r.depth;
   r.hashfull = tt_hashfull();
   if (multi_pv == 1) {
-    r.score = root_score;
-    r.mate = shown_mate(root_score, pv_from[1], pv_to[1]);
-    r.line_length = line_moves(pv_from[1], pv_to[1], r.line, REPORT_LINE_MAX);
+    r.score = tree.root_score;
+    r.mate = shown_mate(tree.root_score, tree.pv_from[1], tree.pv_to[1]);
+    r.line_length = line_moves(tree.pv_from[1], tree.pv_to[1], r.line, REPORT_LINE_MAX);
     protocol.thinking(r);
     return;
   }
@@ -163,7 +164,8 @@ void report_to_protocol() {
 void current_root_move(int number, int from, int to) {
   if (read_clock_ms() - search_start_ms < CURRENT_MOVE_AFTER_MS) return;
   chess::Move m;
-  if (real_move(searched->position(), from, to, m)) protocol.current_move(horizon - 1, m, number);
+  if (real_move(searched->position(), from, to, m))
+    protocol.current_move(bd.horizon - 1, m, number);
 }
 
 // The root moves asked for by the search in progress (empty: all of them).
@@ -176,14 +178,14 @@ int keep_wanted_root_moves(int last) {
   int kept = PLY_BLOCK - 1;
   for (int i = PLY_BLOCK; i <= last; ++i) {
     chess::Move m;
-    if (!real_move(searched->position(), move_from[i], move_to[i], m)) continue;
+    if (!real_move(searched->position(), bd.move_from[i], bd.move_to[i], m)) continue;
     if (std::find(wanted_root_moves.begin(), wanted_root_moves.end(), m) == wanted_root_moves.end())
       continue;
     ++kept;
-    move_from[kept] = move_from[i];
-    move_to[kept] = move_to[i];
-    move_score[kept] = move_score[i];
-    root_material[kept] = root_material[i];
+    bd.move_from[kept] = bd.move_from[i];
+    bd.move_to[kept] = bd.move_to[i];
+    bd.move_score[kept] = bd.move_score[i];
+    tree.root_material[kept] = tree.root_material[i];
   }
   return kept >= PLY_BLOCK ? kept : last;
 }
@@ -193,12 +195,12 @@ int drop_excluded_root_move(int last) {
   if (!wanted_root_moves.empty()) last = keep_wanted_root_moves(last);
   int kept = PLY_BLOCK - 1;
   for (int i = PLY_BLOCK; i <= last; ++i) {
-    if (move_from[i] == excluded_from && move_to[i] == excluded_to) continue;
+    if (bd.move_from[i] == excluded_from && bd.move_to[i] == excluded_to) continue;
     ++kept;
-    move_from[kept] = move_from[i];
-    move_to[kept] = move_to[i];
-    move_score[kept] = move_score[i];
-    root_material[kept] = root_material[i];
+    bd.move_from[kept] = bd.move_from[i];
+    bd.move_to[kept] = bd.move_to[i];
+    bd.move_score[kept] = bd.move_score[i];
+    tree.root_material[kept] = tree.root_material[i];
   }
   return kept >= PLY_BLOCK ? kept : last;
 }
@@ -211,7 +213,7 @@ void no_message() {}
 // threads), and every 16th poll the clock, on the engine's own time at a finer step than
 // console play's, and every few milliseconds the input.
 void poll_for_protocol() {
-  if (node_limit != 0 && nodes + helper_nodes() >= node_limit) search_stop = 1;
+  if (node_limit != 0 && bd.nodes + helper_nodes() >= node_limit) search_stop = 1;
   input_counter = static_cast<std::uint8_t>(input_counter + 16);
   if (input_counter != 0) return;
   const long long now = read_clock_ms();
@@ -234,7 +236,7 @@ bool begins_with(const std::vector<chess::Move>& game, const std::vector<chess::
 void start_afresh() {
   if (!table_empty) tt_clear();
   clear_history();
-  for (int k = 0; k < MAX_PLIES; ++k) killer_from[k] = killer_to[k] = 0;
+  for (int k = 0; k < MAX_PLIES; ++k) bd.killer_from[k] = bd.killer_to[k] = 0;
   for (int s = 0; s < LEARN_SLOTS; ++s) {
     learn_key[s] = HashKey{0, 0};
     learn_score[s] = learn_from[s] = learn_to[s] = learn_depth[s] = 0;
@@ -341,7 +343,7 @@ void think_with_hooks(Install install) {
   auto* const saved_limit_message = report_depth_limit;
   auto* const saved_restrict = restrict_root;
   auto* const saved_deepening = keep_deepening;
-  auto* const saved_root_move = report_root_move;
+  auto* const saved_root_move = tree.report_root_move;
   install();
   in_think = true;
   think();
@@ -351,7 +353,7 @@ void think_with_hooks(Install install) {
   report_depth_limit = saved_limit_message;
   restrict_root = saved_restrict;
   keep_deepening = saved_deepening;
-  report_root_move = saved_root_move;
+  tree.report_root_move = saved_root_move;
 }
 
 int saved_line_from[PV_LENGTH], saved_line_to[PV_LENGTH];
@@ -362,8 +364,8 @@ int saved_line_from[PV_LENGTH], saved_line_to[PV_LENGTH];
 void play_second_choice(const LevelPlan& level, int first_score) {
   const int first_from = best_from, first_to = best_to;
   for (int i = 0; i < PV_LENGTH; ++i) {
-    saved_line_from[i] = pv_from[1][i];
-    saved_line_to[i] = pv_to[1][i];
+    saved_line_from[i] = tree.pv_from[1][i];
+    saved_line_to[i] = tree.pv_to[1][i];
   }
   excluded_from = best_from;
   excluded_to = best_to;
@@ -388,8 +390,8 @@ void play_second_choice(const LevelPlan& level, int first_score) {
   best_from = first_from;
   best_to = first_to;
   for (int i = 0; i < PV_LENGTH; ++i) {
-    pv_from[1][i] = saved_line_from[i];
-    pv_to[1][i] = saved_line_to[i];
+    tree.pv_from[1][i] = saved_line_from[i];
+    tree.pv_to[1][i] = saved_line_to[i];
   }
 }
 
@@ -446,26 +448,27 @@ bool guess_reply(const chess::Game& game, chess::Move& reply) {
   // root at ply 1, no null move at its first node, on the engine's own time (no input read),
   // under the rules of chess.
   real_rules = 1;
-  const int saved_horizon = horizon;
+  const int saved_horizon = bd.horizon;
   table_empty = false;
-  ply = 1;
-  key_history[1] = table_key<ChessRules>(1);
-  in_check[1] = 0;
+  bd.ply = 1;
+  tree.key_history[1] = table_key<ChessRules>(bd, 1);
+  tree.in_check[1] = 0;
   pondering = 0;
   predicting = 1;
   search_stop = 0;
   clock_mark = read_clock_ms();
   elapsed = 0;
-  horizon = 5;
-  pv_from[2][0] = 0;
-  null_done[1] = 1;
+  bd.horizon = 5;
+  tree.pv_from[2][0] = 0;
+  tree.null_done[1] = 1;
   search_black(32000, -32000, 0);
-  null_done[1] = 0;
-  horizon = saved_horizon;
+  tree.null_done[1] = 0;
+  bd.horizon = saved_horizon;
   predicting = 0;
   search_stop = 0;
   real_rules = 0;
-  return pv_from[2][0] != 0 && chess::real_move(pos, pv_from[2][0], pv_to[2][0], engine, reply);
+  return tree.pv_from[2][0] != 0 &&
+         chess::real_move(pos, tree.pv_from[2][0], tree.pv_to[2][0], engine, reply);
 }
 
 void new_search_game() {
@@ -582,10 +585,10 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   if (level.depth > 0 && level.depth < depth_limit) depth_limit = level.depth;
   pondering = limits.ponder || endless || mate_only ? 1 : 0;
   mate_wanted = limits.mate > 0 ? limits.mate : 0;
-  deepest_ply = 0;
+  tree.deepest_ply = 0;
   tt_new_age();
   predicting = 0;
-  pv_from[1][0] = 0;  // no line of an earlier search is taken for this one's
+  tree.pv_from[1][0] = 0;  // no line of an earlier search is taken for this one's
 
   // 4. The thinking driver, with the protocol's poll and printer.
   wanted_root_moves = limits.search_moves;
@@ -596,7 +599,7 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
     protocol_poll = poll_for_protocol;
     if (!wanted_root_moves.empty()) restrict_root = keep_wanted_root_moves;
     report_iteration = protocol.thinking != nullptr ? report_to_protocol : report_to_console;
-    if (protocol.current_move != nullptr) report_root_move = current_root_move;
+    if (protocol.current_move != nullptr) tree.report_root_move = current_root_move;
     report_depth_limit = no_message;
   });
   mate_wanted = 0;
@@ -623,10 +626,11 @@ SearchAnswer search_game(const chess::Game& game, const SearchLimits& limits) {
   if (!answer.has_move) {
     answer.best = chess::legal_moves(pos)[0];
     answer.has_move = true;
-  } else if (pv_from[1][0] == best_from && pv_to[1][0] == best_to && pv_from[1][1] != 0) {
+  } else if (tree.pv_from[1][0] == best_from && tree.pv_to[1][0] == best_to &&
+             tree.pv_from[1][1] != 0) {
     chess::Position after = pos;
     chess::make_move(after, answer.best);
-    answer.has_ponder = real_move(after, pv_from[1][1], pv_to[1][1], answer.ponder);
+    answer.has_ponder = real_move(after, tree.pv_from[1][1], tree.pv_to[1][1], answer.ponder);
   }
   running = false;
   searched = nullptr;

@@ -25,8 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "chess/real_game.h"
+#include "board/thread_board.h"
 #include "chess/position.h"
+#include "chess/real_game.h"
 
 namespace tolvane {
 

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/setup.h"
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "engine_game/position_history.h"
 #include "platform/console_input.h"
@@ -102,7 +103,7 @@ TEST(Pregame, GoLetsTheEngineMoveFirst) {
   for (const Case& c : cases) {
     run_pregame(c.script);
     EXPECT_EQ(engine_colour, c.colour) << c.script;
-    EXPECT_EQ(board[c.colour == 1 ? 25 : 24], W_KING) << c.script;
+    EXPECT_EQ(bd.board[c.colour == 1 ? 25 : 24], W_KING) << c.script;
   }
   run_pregame("easy\ngo\n");
   EXPECT_EQ(ponder_enabled, 0);
@@ -113,8 +114,8 @@ TEST(Pregame, GoLetsTheEngineMoveFirst) {
 TEST(Pregame, FirstLegalMoveStartsTheGameWithTheEngineAsBlack) {
   run_pregame("xboard\nprotover 1\nundo\ne2e5\n   e2e4\n");
   EXPECT_EQ(engine_colour, 2);
-  EXPECT_EQ(board[84], EMPTY);
-  EXPECT_EQ(board[64], B_PAWN);
+  EXPECT_EQ(bd.board[84], EMPTY);
+  EXPECT_EQ(bd.board[64], B_PAWN);
   EXPECT_STREQ(opponent_move_text[1], "e2e4");
   // The start position entered the history once, not once for every line that was not a
   // command.

@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "board/thread_board.h"
 #include "core/state.h"
 #include "engine_game/user_moves.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
-#include "protocol/console/game_record.h"
 #include "protocol/console/console_line.h"
+#include "protocol/console/game_record.h"
 #include "search/search_poll.h"
 #include "support/position.h"
 
@@ -24,7 +25,7 @@ class PonderInput : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::set_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", 1));
-    ply = 1;
+    bd.ply = 1;
     list_user_moves();
     ponder_from = 85;
     ponder_to = 65;
@@ -36,7 +37,7 @@ class PonderInput : public ::testing::Test {
     ponder_search_running = 1;
     move_target = 100;
     clock_mark = read_clock_ms();
-    nodes = 12345;
+    bd.nodes = 12345;
     elapsed = 3;
     opponent_move_text[1][0] = '\0';
   }
@@ -72,7 +73,7 @@ TEST_F(PonderInput, PredictedMoveIsAPonderHit) {
   EXPECT_EQ(pondering, 0);
   EXPECT_EQ(move_count, 3);
   EXPECT_EQ(search_stop, 0);
-  EXPECT_EQ(nodes, 0);
+  EXPECT_EQ(bd.nodes, 0);
   EXPECT_EQ(elapsed, 0);
   EXPECT_STREQ(opponent_move_text[1], "e7e5");
   EXPECT_EQ(next_line(), "rest");
@@ -96,7 +97,7 @@ TEST_F(PonderInput, SearchPollReachesTheInputThroughTheInstalledHook) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "0 0 0 0 ?\n");
   EXPECT_EQ(pondering, 0);
   EXPECT_EQ(move_count, 3);
-  EXPECT_GT(move_top, ply * PLY_BLOCK);  // White's quiet moves were generated as well
+  EXPECT_GT(bd.move_top, bd.ply * PLY_BLOCK);  // White's quiet moves were generated as well
   ponder_poll = installed;
 }
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "board/thread_board.h"
 #include "chess/fen.h"
 #include "chess/legal_movegen.h"
 #include "platform/console_input.h"
 #include "search/ordering.h"
+#include "search/search_state.h"
 #include "support/position.h"
 #include "support/run_program.h"
 
@@ -103,7 +105,7 @@ std::vector<int> internal_lengths;
 void keep_report_and_line(const ThinkingReport& r) {
   reports.push_back(r);
   int n = 0;
-  while (n < REPORT_LINE_MAX && pv_from[1][n] != 0) ++n;
+  while (n < REPORT_LINE_MAX && tree.pv_from[1][n] != 0) ++n;
   internal_lengths.push_back(n);
 }
 
