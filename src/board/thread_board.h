@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/move_order.h"
 #include "board/pick_best.h"
+#include "core/thread_block.h"
 #include "hash/keys.h"
 
 namespace tolvane {
@@ -88,18 +89,7 @@ struct ThreadBoard {
 // thread's table on some systems, Windows among them).
 inline constinit thread_local ThreadBoard bd{};
 
-// This thread's block, for a routine to bind once. Where a thread-local address is found
-// through the thread's table (Windows: three dependent loads), the empty instruction hides
-// where the pointer came from, so the compiler computes it once per call and keeps it.
-// Elsewhere a thread-local address is a segment-relative operand that costs nothing at each
-// use; hiding it there only takes up a register (3% more instructions per node), so the
-// compiler is left to fold it into every use.
-inline ThreadBoard& this_thread_board() {
-  ThreadBoard* block = &bd;
-#if defined(_WIN32)
-  asm("" : "+r"(block));
-#endif
-  return *block;
-}
+// This thread's block, for a routine to bind once (core/thread_block.h).
+inline ThreadBoard& this_thread_board() { return bind_thread_block(bd); }
 
 }  // namespace tolvane

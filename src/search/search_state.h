@@ -8,6 +8,7 @@
 #include "board/side.h"
 #include "board/thread_board.h"
 #include "core/state.h"
+#include "core/thread_block.h"
 #include "hash/keys.h"
 #include "search/ordering.h"
 
@@ -43,14 +44,8 @@ struct SearchTree {
 
 inline constinit thread_local SearchTree tree{};
 
-// This thread's search block, for a routine to bind once (as this_thread_board).
-inline SearchTree& this_thread_tree() {
-  SearchTree* block = &tree;
-#if defined(_WIN32)
-  asm("" : "+r"(block));
-#endif
-  return *block;
-}
+// This thread's search block, for a routine to bind once (core/thread_block.h).
+inline SearchTree& this_thread_tree() { return bind_thread_block(tree); }
 
 // The key of the current ply's position as the table and the line's repetitions see it: the
 // pieces' key, and under the rules of chess also the castling rights and the square to take
