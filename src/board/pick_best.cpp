@@ -70,19 +70,23 @@ int scan_slots_wide(ThreadBoard& bd, int first, int count) {
 // is above the floor. Each slot is sorted as one key, score * 256 + (255 - offset), so that a
 // larger key is exactly a higher score or, at equal scores, an earlier slot: one insertion
 // sort of distinct keys gives the stable order by score.
+// The sorted keys sit after one key larger than any slot's, so that the insertion stops there
+// without a test of the index.
 int order_rest(ThreadBoard& bd, int first, int last) {
-  std::int64_t key[PLY_BLOCK];
+  std::int64_t keys[PLY_BLOCK + 1];
+  keys[0] = INT64_MAX;
+  std::int64_t* const key = keys + 1;
   int n = 0;
   for (int i = first; i <= last; ++i) {
     const int v = bd.move_score[i];
     if (v <= PICK_FLOOR) continue;
     const std::int64_t k = static_cast<std::int64_t>(v) * 256 + (255 - (i - first));
-    int j = n++;
-    while (j > 0 && key[j - 1] < k) {
-      key[j] = key[j - 1];
-      --j;
+    std::int64_t* at = key + n++;
+    while (at[-1] < k) {
+      *at = at[-1];
+      --at;
     }
-    key[j] = k;
+    *at = k;
   }
   if (n == 0) return -1;
   std::uint8_t* const order = bd.pick_order[bd.ply];
@@ -94,8 +98,7 @@ int order_rest(ThreadBoard& bd, int first, int last) {
 
 }  // namespace
 
-int pick_best(int last) {
-  ThreadBoard& bd = this_thread_board();
+int pick_best_full(ThreadBoard& bd, int last) {
   const int first = bd.ply * PLY_BLOCK;
   // Scores only go down between two picks of one list (the taken slot is marked), so after
   // a pick of score v the next slot still holding v is the next pick: no earlier slot can

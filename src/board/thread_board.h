@@ -9,7 +9,6 @@
 
 #include "board/board.h"
 #include "board/move_order.h"
-#include "board/pick_best.h"
 #include "core/thread_block.h"
 #include "hash/keys.h"
 

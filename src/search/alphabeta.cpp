@@ -300,7 +300,7 @@ int search_white(int alpha, int beta, int material) {
   {
     const int last = bd.move_top;
     for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
-      const int i = pick_best(last);
+      const int i = pick_best(bd, last);
       const int f = bd.move_from[i], t = bd.move_to[i];
       if (f == hash_from && t == hash_to) continue;
       const Piece p = bd.board[f];
@@ -401,7 +401,7 @@ int search_white(int alpha, int beta, int material) {
     const int base = bd.ply * PLY_BLOCK;
     const int last = bd.move_top;
     for (int i = base; i <= last; ++i) {
-      const int k = pick_best(last);
+      const int k = pick_best(bd, last);
       const int f = bd.move_from[k], t = bd.move_to[k];
       // An under-promotion (a marked to-value) changes the piece: it is never pruned so.
       if (prune && !(R == ChessRules && t > SQUARE_BITS) &&
@@ -623,7 +623,7 @@ int search_black(int beta, int alpha, int material) {
   {
     const int last = bd.black_move_top;
     for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
-      const int i = pick_best(last);
+      const int i = pick_best(bd, last);
       const int f = bd.move_from[i], t = bd.move_to[i];
       if (f == hash_from && t == hash_to) continue;
       const Piece p = bd.board[f];
@@ -721,7 +721,7 @@ int search_black(int beta, int alpha, int material) {
     const int base = bd.ply * PLY_BLOCK;
     const int last = bd.black_move_top;
     for (int i = base; i <= last; ++i) {
-      const int k = pick_best(last);
+      const int k = pick_best(bd, last);
       const int f = bd.move_from[k], t = bd.move_to[k];
       // An under-promotion (a marked to-value) changes the piece: it is never pruned so.
       if (prune && !(R == ChessRules && t > SQUARE_BITS) &&

@@ -60,7 +60,7 @@ int quiesce_white(int alpha, int beta, int material) {
   // 9. In capture order.
   const int last = bd.move_top;
   for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
-    const int i = pick_best(last);
+    const int i = pick_best(bd, last);
     const int f = bd.move_from[i], t = bd.move_to[i];
     const Piece p = bd.board[f];
     const Piece c = captured_code<White, R>(bd, f, t);
@@ -142,7 +142,7 @@ int quiesce_black(int beta, int alpha, int material) {
   // 9. In capture order.
   const int last = bd.black_move_top;
   for (int n = bd.ply * PLY_BLOCK; n <= last; ++n) {
-    const int i = pick_best(last);
+    const int i = pick_best(bd, last);
     const int f = bd.move_from[i], t = bd.move_to[i];
     const Piece p = bd.board[f];
     const Piece c = captured_code<Black, R>(bd, f, t);
