@@ -89,6 +89,47 @@ struct OwnReachKind {
 template <Side S>
 constexpr OwnReachKind<S> own_reach_kind{};
 
+// own_reach_by_code<S>.v[t][p & 15]: reach_from.v[t][own_reach_kind<S>.v[p & 31]] for every
+// code p that a cell holds (empty, either side's pieces, the border): the squares from which a
+// piece of side S with code p reaches t on an empty board, 0 for a code of no piece of S. The
+// codes of the two sides differ in their low four bits (White 9..14, Black 1..6 after the
+// mask; empty and border 0), so one look-up by the masked code does what the two do. The
+// sixteen words of one target fill two cache lines.
+template <Side S>
+struct OwnReachByCode {
+  std::uint64_t v[BOARD_CELLS][16];
+  constexpr OwnReachByCode() : v{} {
+    for (int t = 0; t < BOARD_CELLS; ++t)
+      for (int c = 0; c < 32; ++c) {
+        const int kind = own_reach_kind<S>.v[c];
+        if (kind != 7) v[t][c & 15] = reach_from.v[t][kind];
+      }
+  }
+};
+template <Side S>
+alignas(64) constexpr OwnReachByCode<S> own_reach_by_code{};
+
+// The squares of the side's list whose piece of side S reaches `target` on an empty board:
+// the square_bit of each entry whose cell's code reaches it (a stale entry, holding no piece
+// of the side, adds nothing). One pass without a test per entry.
+template <Side S>
+inline std::uint64_t reaching_squares(ThreadBoard& bd, Square target) {
+  const std::uint64_t* from_code = own_reach_by_code<S>.v[target];
+#if defined(__x86_64__)
+  // Kept as one address in a register: otherwise the compiler adds the target's offset to
+  // every entry's look-up.
+  asm("" : "+r"(from_code));
+#endif
+  const Square* const end = SideTraits<S>::pieces_end(bd);
+  std::uint64_t reaching = 0;
+#pragma GCC unroll 4
+  for (const Square* e = SideTraits<S>::pieces(bd); e != end; ++e) {
+    const Square a = *e;
+    reaching |= square_bit.v[a] & from_code[bd.board[a] & 15];
+  }
+  return reaching;
+}
+
 // reach(p, from, target) for a piece p on a playing square from, from reach_from.
 inline bool reaches(Piece p, Square from, Square target) {
   return (reach_from.v[target][reach_kind.v[p]] & square_bit.v[from]) != 0;
@@ -119,13 +160,7 @@ int attacks(ThreadBoard& bd, Square target) {
   const Square hint = bd.attacker_cache[bd.ply];
   const Piece hp = bd.board[hint];
   if ((hp & Tr::own_bit) && piece_attacks<S>(hp, hint, target)) return 1;
-  const std::uint64_t(&from_kind)[8] = reach_from.v[target];
-  const Square* const end = Tr::pieces_end(bd);
-  std::uint64_t reaching = 0;
-  for (const Square* e = Tr::pieces(bd); e != end; ++e) {
-    const Square a = *e;
-    reaching |= square_bit.v[a] & from_kind[own_reach_kind<S>.v[bd.board[a] & 31]];
-  }
+  const std::uint64_t reaching = reaching_squares<S>(bd, target);
   if (reaching == 0) return 0;
   if ((reaching & (reaching - 1)) == 0) {
     const Square a = bit_square.v[__builtin_ctzll(reaching)];
@@ -135,6 +170,7 @@ int attacks(ThreadBoard& bd, Square target) {
     }
     return 0;
   }
+  const Square* const end = Tr::pieces_end(bd);
   for (const Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square a = *e;
     if (!(reaching & square_bit.v[a])) continue;

@@ -54,8 +54,7 @@ struct ExchangeReach {
 // Lists what captures_onto<S> lists, in the same order (the piece list's order, a square
 // listed twice once), with the side's counter and king-capture flag as it leaves them. The
 // side's first turn notes the listed squares whose piece of the side reaches the target on an
-// empty board (one pass over the list without a test: each entry adds its square's bit when
-// reach_from says so); every turn then lists of these the pieces still there whose line, for a
+// empty board (reaching_squares: one pass over the list without a test); every turn then lists of these the pieces still there whose line, for a
 // slider, is open. A single such square is listed without walking the list again: whenever
 // its piece stands there, the list holds the square (an exchange moves pieces only onto the
 // target and back), and one square gives one capture whatever its place in the list.
@@ -69,13 +68,7 @@ void exchange_captures(ThreadBoard& bd, Square target, ExchangeReach& reach_of) 
   const int* const scores = capture_score + victim;
   const Square* const end = Tr::pieces_end(bd);
   if (!reach_of.known[side]) {
-    std::uint64_t reaching = 0;
-    const std::uint64_t(&from_kind)[8] = reach_from.v[target];
-    for (const Square* e = Tr::pieces(bd); e != end; ++e) {
-      const Square from = *e;
-      reaching |= square_bit.v[from] & from_kind[own_reach_kind<S>.v[bd.board[from] & 31]];
-    }
-    reach_of.squares[side] = reaching;
+    reach_of.squares[side] = reaching_squares<S>(bd, target);
     reach_of.known[side] = true;
   }
   const std::uint64_t reaching = reach_of.squares[side];
