@@ -68,17 +68,6 @@ struct PieceCounts {
   bool queen = false;  // a queen of the side was seen
 };
 
-// Moves of the rook or bishop on s, as count_line_moves counts them with the side's counter
-// started at the block of ply (raised by evaluate, so the moves of the ply being searched stay
-// untouched): gen_from and the counter are left as that count leaves them.
-template <Side S>
-inline int line_moves(ThreadBoard& bd, Square s, const int (&steps)[4]) {
-  const int n = line_move_count<S>(bd, s, steps);
-  bd.gen_from = s;
-  SideTraits<S>::top(bd) = bd.ply * PLY_BLOCK + n;
-  return n;
-}
-
 // No enemy pawn on the two files beside s on the next three ranks ahead.
 template <Side S>
 inline bool outpost_safe(ThreadBoard& bd, Square s) {
@@ -111,14 +100,14 @@ constexpr struct NearLineGap {
   }
 } near_line_gap{};
 
-// Rook or queen on s, from the side's point of view (positive is good for the side).
+// Rook or queen on s, from the side's point of view (positive is good for the side), the
+// rook's mobility left out.
 template <Side S>
 inline int score_heavy(ThreadBoard& bd, Square s, bool rook, Square enemy_king,
                        PieceCounts& counts) {
   using Tr = SideTraits<S>;
   using Ev = EvalSide<S>;
   int v = 0;
-  if (rook) v += rook_mobility[line_moves<S>(bd, s, ROOK_LINES)];
   v -= 16 * near_line_gap.v[enemy_king * DISTANCE_STRIDE + s];
   // Rook above: both sides look towards rank 8 for a rook of their own.
   for (Square t = s + 10; t < 99; t += 10) {
@@ -282,45 +271,64 @@ constexpr struct PawnZoneOrigins {
   }
 } pawn_zone_origins{};
 
-// The attack zone of side D's king on k: its eight squares, the mask of those on the board
-// (piece_reach reaches no border cell) and the offset base of the king into zone_reach.
+// zone_step[d][i]: zone square i (bits as in zone_reach) of the king of side d (0 White,
+// 1 Black) less the king's square.
+constexpr int zone_step[2][8] = {{1, -1, 9, 10, 11, 19, 20, 21},
+                                 {1, -1, -11, -10, -9, -21, -20, -19}};
+
+// The attack zone of side D's king on k: the king's square with the steps to its eight
+// squares, the mask of those on the board (piece_reach reaches no border cell) and the offset
+// base of the king into zone_reach.
 struct KingZone {
-  Square sq[8];
+  Square king;
+  const int* step;
   int on_board;
   int base;
 };
 
 template <Side D>
 inline KingZone king_zone(Square k) {
-  constexpr int fwd = SideTraits<D>::forward;
-  KingZone z{{k + 1, k - 1, k + fwd - 1, k + fwd, k + fwd + 1, k + 2 * fwd - 1, k + 2 * fwd,
-              k + 2 * fwd + 1},
-             0,
-             ZONE_CENTRE - zone_place.v[k]};
-  z.on_board = zone_on_board.v[D == White ? 0 : 1][k];
-  return z;
+  constexpr int d = D == White ? 0 : 1;
+  return KingZone{k, zone_step[d], zone_on_board.v[d][k], ZONE_CENTRE - zone_place.v[k]};
+}
+
+// The zone squares (bits as in zone_reach, those on the board) that piece p on a reaches on an
+// empty board.
+inline int zone_bits(const KingZone& z, Piece p, Square a) {
+  return zone_reach.v[p][z.base + zone_place.v[a]] & z.on_board;
+}
+
+// Adds to n and f the zone squares of the first ring and of the far row that a knight, king or
+// pawn on a attacks: every square it reaches. The counts are added without a test of the bits
+// (no bits add nothing), as most of them reach none.
+inline void add_jumper_zone_attacks(const KingZone& z, Piece p, Square a, int& n, int& f) {
+  const int bits = zone_bits(z, p, a);
+  n += bit_count.v[bits & 31];
+  f += bit_count.v[bits >> 5];
+}
+
+// The same for a rook, bishop or queen on a: the squares it reaches along an open line. Only
+// the reached squares are visited (lowest bit first), each asked line_open once.
+inline void add_slider_zone_attacks(ThreadBoard& bd, const KingZone& z, Piece p, Square a, int& n,
+                                    int& f) {
+  for (int bits = zone_bits(z, p, a); bits != 0; bits &= bits - 1) {
+    const int i = __builtin_ctz(static_cast<unsigned>(bits));
+    const int open = line_open(bd, a, z.king + z.step[i]);
+    n += i < 5 ? open : 0;
+    f += i < 5 ? 0 : open;
+  }
 }
 
 // Adds to n and f the zone squares of the first ring and of the far row that the piece p of
 // side A on a attacks.
 template <Side A>
-inline void add_zone_attacks(const KingZone& z, Piece p, Square a, int& n, int& f) {
+inline void add_zone_attacks(ThreadBoard& bd, const KingZone& z, Piece p, Square a, int& n,
+                             int& f) {
   using Tr = SideTraits<A>;
-  int bits = zone_reach.v[p][z.base + zone_place.v[a]] & z.on_board;
-  // Knight, king and pawn attack every square they reach: their counts are added without a
-  // test of the bits (no bits add nothing), as most of them reach none.
-  if (p == Tr::knight || p == Tr::king || p == Tr::pawn) {
-    n += bit_count.v[bits & 31];
-    f += bit_count.v[bits >> 5];
-    return;
-  }
-  for (int i = 0; bits != 0; ++i, bits >>= 1)
-    if ((bits & 1) && line_open(bd, a, z.sq[i])) {
-      if (i < 5)
-        ++n;
-      else
-        ++f;
-    }
+  if (p == Tr::knight || p == Tr::king || p == Tr::pawn)
+    add_jumper_zone_attacks(z, p, a, n, f);
+  else
+    add_slider_zone_attacks(bd, z, p, a, n, f);
 }
 
 // Enemy attackers on the first ring of side S's king on k (beside it and the rank ahead) and
@@ -341,7 +349,7 @@ inline void king_ring_attacks(ThreadBoard& bd, Square k, int& near, int& far) {
     if (done & bit) continue;
     done |= bit;
     const Piece p = bd.board[a];
-    if (p & En::own_bit) add_zone_attacks<A>(z, p, a, n, f);
+    if (p & En::own_bit) add_zone_attacks<A>(bd, z, p, a, n, f);
   }
   near = n;
   far = f;
@@ -349,7 +357,13 @@ inline void king_ring_attacks(ThreadBoard& bd, Square k, int& near, int& far) {
 
 // Every listed piece of side S except king and pawns, each square once; returns the side's
 // score in tenths from its own point of view. The same walk counts the attacks of all of S's
-// pieces on the enemy king's zone into near and far, as king_ring_attacks does.
+// pieces on the enemy king's zone into near and far, as king_ring_attacks does. One switch on
+// the piece code sends each piece to its scoring (an enemy piece or an empty square, left by a
+// stale entry, to none).
+// The mobility counts of the rooks and bishops run with the side's counter started at the block
+// of ply (raised by evaluate, so the moves of the ply being searched stay untouched); as
+// count_line_moves would leave them after the last such piece of the list, gen_from is set to
+// that piece's square and the counter to the block's start plus its moves.
 template <Side S>
 int score_pieces(ThreadBoard& bd, PieceCounts& counts, int& near, int& far) {
   using Tr = SideTraits<S>;
@@ -359,6 +373,8 @@ int score_pieces(ThreadBoard& bd, PieceCounts& counts, int& near, int& far) {
   const std::uint64_t pawn_origins = pawn_zone_origins.v[S == White ? 1 : 0][enemy_king];
   Square* const end = Tr::pieces_end(bd);
   int v = 0, n = 0, f = 0;
+  Square last_line = 0;  // square of the last rook or bishop scored (0: none)
+  int last_moves = 0;    // its move count
   std::uint64_t done = 0;  // squares looked at in this walk (square_bit)
   for (Square* e = Tr::pieces(bd); e != end; ++e) {
     const Square s = *e;
@@ -366,31 +382,52 @@ int score_pieces(ThreadBoard& bd, PieceCounts& counts, int& near, int& far) {
     if (done & bit) continue;
     done |= bit;
     const Piece p = bd.board[s];
-    if (!(p & Tr::own_bit)) continue;
-    // A pawn adds to the zone counts only from the squares of pawn_zone_origins; pawns and
-    // the king are scored elsewhere.
+    // Pawns, about half of the list, are told apart before the switch. A pawn adds to the
+    // zone counts only from the squares of pawn_zone_origins; pawns are scored elsewhere.
     if (p == Tr::pawn) {
-      if (pawn_origins & square_bit.v[s]) add_zone_attacks<S>(z, p, s, n, f);
+      if (pawn_origins & bit) add_jumper_zone_attacks(z, p, s, n, f);
       continue;
     }
-    add_zone_attacks<S>(z, p, s, n, f);
-    if (p == Tr::king) continue;
-    if (p == Tr::queen) {
-      counts.queen = true;
-      v += score_heavy<S>(bd, s, false, enemy_king, counts);
-    } else if (p == Tr::rook) {
-      v += score_heavy<S>(bd, s, true, enemy_king, counts);
-    } else if (p == Tr::knight) {
-      v += Ev::knight_square[s];
-      v += outpost_bonus<S>(s, 150);
-      v += proximity_bonus[enemy_king * DISTANCE_STRIDE + s];
-    } else if (p == Tr::bishop) {
-      ++counts.bishops;
-      v += bishop_mobility[line_moves<S>(bd, s, BISHOP_LINES)];
-      if (Ev::bishop_trapped(s)) v -= 1200;
-      v += outpost_bonus<S>(s, 100);
-      if (Ev::on_back_rank(s)) v -= 110;
+    switch (p) {
+      case Tr::king:
+        add_jumper_zone_attacks(z, p, s, n, f);
+        break;
+      case Tr::knight:
+        add_jumper_zone_attacks(z, p, s, n, f);
+        v += Ev::knight_square[s];
+        v += outpost_bonus<S>(s, 150);
+        v += proximity_bonus[enemy_king * DISTANCE_STRIDE + s];
+        break;
+      case Tr::bishop: {
+        add_slider_zone_attacks(bd, z, p, s, n, f);
+        ++counts.bishops;
+        last_line = s;
+        last_moves = line_move_count<S>(bd, s, BISHOP_LINES);
+        v += bishop_mobility[last_moves];
+        if (Ev::bishop_trapped(s)) v -= 1200;
+        v += outpost_bonus<S>(s, 100);
+        if (Ev::on_back_rank(s)) v -= 110;
+        break;
+      }
+      case Tr::rook:
+        add_slider_zone_attacks(bd, z, p, s, n, f);
+        last_line = s;
+        last_moves = line_move_count<S>(bd, s, ROOK_LINES);
+        v += rook_mobility[last_moves];
+        v += score_heavy<S>(bd, s, true, enemy_king, counts);
+        break;
+      case Tr::queen:
+        add_slider_zone_attacks(bd, z, p, s, n, f);
+        counts.queen = true;
+        v += score_heavy<S>(bd, s, false, enemy_king, counts);
+        break;
+      default:
+        break;
     }
+  }
+  if (last_line != 0) {
+    bd.gen_from = last_line;
+    Tr::top(bd) = bd.ply * PLY_BLOCK + last_moves;
   }
   near = n;
   far = f;
