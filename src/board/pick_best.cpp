@@ -40,9 +40,17 @@ int scan_slots_wide(ThreadBoard& bd, int first, int count) {
   const __m128i n = _mm_set1_epi32(count);
   const __m128i floor = _mm_set1_epi32(PICK_FLOOR);
   __m128i top = floor;
-  for (int i = 0; i < count; i += 4) {
+  // Whole groups of four inside the list are taken as they are; only the last, partial group
+  // has its lanes past last replaced by the floor.
+  const int whole = count & ~3;
+  for (int i = 0; i < whole; i += 4) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i inside = _mm_cmpgt_epi32(n, _mm_add_epi32(lane, _mm_set1_epi32(i)));
+    const __m128i gt = _mm_cmpgt_epi32(x, top);
+    top = _mm_or_si128(_mm_and_si128(gt, x), _mm_andnot_si128(gt, top));
+  }
+  if (whole < count) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + whole));
+    const __m128i inside = _mm_cmpgt_epi32(n, _mm_add_epi32(lane, _mm_set1_epi32(whole)));
     const __m128i v = _mm_or_si128(_mm_and_si128(inside, x), _mm_andnot_si128(inside, floor));
     const __m128i gt = _mm_cmpgt_epi32(v, top);
     top = _mm_or_si128(_mm_and_si128(gt, v), _mm_andnot_si128(gt, top));
