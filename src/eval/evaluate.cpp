@@ -1,5 +1,9 @@
 #include "eval/evaluate.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "board/board.h"
 #include "board/engine_attacks.h"
 #include "board/shared_tables.h"
@@ -355,39 +359,124 @@ inline void king_ring_attacks(ThreadBoard& bd, Square k, int& near, int& far) {
   far = f;
 }
 
-// Every listed piece of side S except king and pawns, each square once; returns the side's
-// score in tenths from its own point of view. The same walk counts the attacks of all of S's
-// pieces on the enemy king's zone into near and far, as king_ring_attacks does. One switch on
-// the piece code sends each piece to its scoring (an enemy piece or an empty square, left by a
-// stale entry, to none).
-// The mobility counts of the rooks and bishops run with the side's counter started at the block
-// of ply (raised by evaluate, so the moves of the ply being searched stay untouched); as
-// count_line_moves would leave them after the last such piece of the list, gen_from is set to
-// that piece's square and the counter to the block's start plus its moves.
+// The pieces on the board in words of square bits (square_bit), by colour (0 White, 1 Black):
+// every piece of the colour, and its pawns alone.
+struct BoardWords {
+  std::uint64_t pieces[2];
+  std::uint64_t pawns[2];
+};
+
+// The words of the board's 64 playing squares, in one pass over its cells.
+inline BoardWords board_words(ThreadBoard& bd) {
+  BoardWords w{};
+#if defined(__SSE2__)
+  // Two ranks at a time: their sixteen cells narrowed to one byte each (piece codes fit in a
+  // byte), then compared with the colour bits and the pawn codes.
+  const __m128i white_bit = _mm_set1_epi8(WHITE_BIT), black_bit = _mm_set1_epi8(BLACK_BIT);
+  const __m128i white_pawn = _mm_set1_epi8(W_PAWN), black_pawn = _mm_set1_epi8(B_PAWN);
+  const auto rank_words = [&](int r) {
+    const int* const row = bd.board + 21 + 10 * r;  // files a..h of the rank
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+    return _mm_packs_epi32(low, high);
+  };
+#pragma GCC unroll 4
+  for (int r = 0; r < 8; r += 2) {
+    const __m128i cells = _mm_packs_epi16(rank_words(r), rank_words(r + 1));
+    const auto mask = [&](__m128i m) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (8 * r);
+    };
+    w.pieces[0] |= mask(_mm_cmpeq_epi8(_mm_and_si128(cells, white_bit), white_bit));
+    w.pieces[1] |= mask(_mm_cmpeq_epi8(_mm_and_si128(cells, black_bit), black_bit));
+    w.pawns[0] |= mask(_mm_cmpeq_epi8(cells, white_pawn));
+    w.pawns[1] |= mask(_mm_cmpeq_epi8(cells, black_pawn));
+  }
+#else
+  for (int s = 21; s <= 98; ++s) {
+    const Piece p = bd.board[s];
+    if (!is_playing_square(s)) continue;
+    if (p & WHITE_BIT) w.pieces[0] |= square_bit.v[s];
+    if (p & BLACK_BIT) w.pieces[1] |= square_bit.v[s];
+    if (p == W_PAWN) w.pawns[0] |= square_bit.v[s];
+    if (p == B_PAWN) w.pawns[1] |= square_bit.v[s];
+  }
+#endif
+  return w;
+}
+
+// Of the squares in `squares` (each held by a piece of side S, so each in S's list), the one
+// whose first entry in the list comes last: the last of them a walk over the list that looks
+// at each square once meets. The list's last entry among them is that square unless the same
+// square has an entry before it too; then the walk itself is made.
 template <Side S>
-int score_pieces(ThreadBoard& bd, PieceCounts& counts, int& near, int& far) {
+Square last_listed(ThreadBoard& bd, std::uint64_t squares) {
+  using Tr = SideTraits<S>;
+  Square* const begin = Tr::pieces(bd);
+  Square* e = Tr::pieces_end(bd);
+  do --e;
+  while (!(squares & square_bit.v[*e]));
+  static_assert(PIECE_LIST_SIZE >= 16 && PIECE_LIST_SIZE <= 18,
+                "at most 16 entries lie before the last one, inside the sixteen compared");
+  const Square s = *e;
+  const int before = static_cast<int>(e - begin);  // entries before e, at most 16
+  bool repeated;
+#if defined(__SSE2__)
+  // The first 16 entries compared with s at once (the list's room holds 18), those from e on
+  // masked off.
+  const __m128i key = _mm_set1_epi32(s);
+  unsigned hits = 0;
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + 4 * k));
+    hits |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, key))))
+            << (4 * k);
+  }
+  repeated = (hits & ((1u << before) - 1)) != 0;
+#else
+  repeated = false;
+  for (int k = 0; k < before; ++k) repeated |= begin[k] == s;
+#endif
+  if (!repeated) return s;
+  Square last = s;
+  std::uint64_t done = 0;
+  for (Square* q = begin; q != Tr::pieces_end(bd); ++q) {
+    const std::uint64_t bit = square_bit.v[*q];
+    if (squares & bit & ~done) last = *q;
+    done |= bit;
+  }
+  return last;
+}
+
+// Every piece of side S except king and pawns; returns the side's score in tenths from its
+// own point of view. The same pass counts the attacks of all of S's pieces on the enemy king's
+// zone into near and far, as king_ring_attacks does. The pieces are found on the board's words
+// rather than through the side's list: every piece of the side is in its list, and a walk over
+// the list that looks at each square once and passes over the entries of squares that do not
+// hold a piece of the side (stale ones) scores exactly the pieces on those words, each once.
+// Their sum does not depend on the order, but the mobility counts of the rooks and bishops
+// leave state behind: they run with the side's counter started at the block of ply (raised by
+// evaluate, so the moves of the ply being searched stay untouched), and, as the walk over the
+// list would leave them, gen_from is set to the square of the last rook or bishop that walk
+// meets and the counter to the block's start plus that piece's moves.
+template <Side S>
+int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int& near, int& far) {
   using Tr = SideTraits<S>;
   using Ev = EvalSide<S>;
+  constexpr int me = S == White ? 0 : 1;
   const Square enemy_king = Tr::enemy_king_sq(bd);
   const KingZone z = king_zone<Tr::other>(enemy_king);
-  const std::uint64_t pawn_origins = pawn_zone_origins.v[S == White ? 1 : 0][enemy_king];
-  Square* const end = Tr::pieces_end(bd);
   int v = 0, n = 0, f = 0;
-  Square last_line = 0;  // square of the last rook or bishop scored (0: none)
-  int last_moves = 0;    // its move count
-  std::uint64_t done = 0;  // squares looked at in this walk (square_bit)
-  for (Square* e = Tr::pieces(bd); e != end; ++e) {
-    const Square s = *e;
-    const std::uint64_t bit = square_bit.v[s];
-    if (done & bit) continue;
-    done |= bit;
+  // A pawn adds to the zone counts only from the squares of pawn_zone_origins; pawns are
+  // scored elsewhere.
+  for (std::uint64_t pawns = w.pawns[me] & pawn_zone_origins.v[1 - me][enemy_king]; pawns != 0;
+       pawns &= pawns - 1)
+    add_jumper_zone_attacks(z, Tr::pawn, bit_square.v[__builtin_ctzll(pawns)], n, f);
+  std::uint64_t lines = 0;  // squares of the rooks and bishops
+  int moves_of[64];         // their move counts, by square bit
+  for (std::uint64_t rest = w.pieces[me] & ~w.pawns[me]; rest != 0; rest &= rest - 1) {
+    const int i = __builtin_ctzll(rest);
+    const Square s = bit_square.v[i];
     const Piece p = bd.board[s];
-    // Pawns, about half of the list, are told apart before the switch. A pawn adds to the
-    // zone counts only from the squares of pawn_zone_origins; pawns are scored elsewhere.
-    if (p == Tr::pawn) {
-      if (pawn_origins & bit) add_jumper_zone_attacks(z, p, s, n, f);
-      continue;
-    }
     switch (p) {
       case Tr::king:
         add_jumper_zone_attacks(z, p, s, n, f);
@@ -401,33 +490,35 @@ int score_pieces(ThreadBoard& bd, PieceCounts& counts, int& near, int& far) {
       case Tr::bishop: {
         add_slider_zone_attacks(bd, z, p, s, n, f);
         ++counts.bishops;
-        last_line = s;
-        last_moves = line_move_count<S>(bd, s, BISHOP_LINES);
-        v += bishop_mobility[last_moves];
+        const int moves = line_move_count<S>(bd, s, BISHOP_LINES);
+        lines |= std::uint64_t{1} << i;
+        moves_of[i] = moves;
+        v += bishop_mobility[moves];
         if (Ev::bishop_trapped(s)) v -= 1200;
         v += outpost_bonus<S>(s, 100);
         if (Ev::on_back_rank(s)) v -= 110;
         break;
       }
-      case Tr::rook:
+      case Tr::rook: {
         add_slider_zone_attacks(bd, z, p, s, n, f);
-        last_line = s;
-        last_moves = line_move_count<S>(bd, s, ROOK_LINES);
-        v += rook_mobility[last_moves];
+        const int moves = line_move_count<S>(bd, s, ROOK_LINES);
+        lines |= std::uint64_t{1} << i;
+        moves_of[i] = moves;
+        v += rook_mobility[moves];
         v += score_heavy<S>(bd, s, true, enemy_king, counts);
         break;
-      case Tr::queen:
+      }
+      default:  // the queen
         add_slider_zone_attacks(bd, z, p, s, n, f);
         counts.queen = true;
         v += score_heavy<S>(bd, s, false, enemy_king, counts);
         break;
-      default:
-        break;
     }
   }
-  if (last_line != 0) {
-    bd.gen_from = last_line;
-    Tr::top(bd) = bd.ply * PLY_BLOCK + last_moves;
+  if (lines != 0) {
+    const Square last = last_listed<S>(bd, lines);
+    bd.gen_from = last;
+    Tr::top(bd) = bd.ply * PLY_BLOCK + moves_of[__builtin_ctzll(square_bit.v[last])];
   }
   near = n;
   far = f;
@@ -494,8 +585,9 @@ int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uin
   // 3-6. The pieces of both sides.
   // White's walk counts its attacks on the Black king's zone, Black's those on the White one.
   int black_zone_near, black_zone_far, white_zone_near, white_zone_far;
-  total += score_pieces<White>(bd, white_counts, black_zone_near, black_zone_far);
-  total -= score_pieces<Black>(bd, black_counts, white_zone_near, white_zone_far);
+  const BoardWords words = board_words(bd);
+  total += score_pieces<White>(bd, words, white_counts, black_zone_near, black_zone_far);
+  total -= score_pieces<Black>(bd, words, black_counts, white_zone_near, white_zone_far);
 
   // 7-8. Each king: safety while the enemy queen is on, otherwise drawn to the centre.
   if (black_counts.queen)

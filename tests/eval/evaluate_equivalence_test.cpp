@@ -557,14 +557,22 @@ TEST(EvaluateEquivalence, RandomPositionsMatchTheReference) {
       const int start_ply = 1 + static_cast<int>(rng() % 20);
 
       bd.ply = start_ply;
+      bd.move_top = bd.black_move_top = bd.gen_from = -1;
       bd.white_takes_king = bd.black_takes_king = 1;
       const int expected = reference_eval::evaluate();
+      const int top = bd.move_top, black_top = bd.black_move_top, from = bd.gen_from;
       ASSERT_EQ(bd.ply, start_ply);
       ASSERT_TRUE(visited_clear());
 
+      // The counters and the generator square as the reference's walk over the roughened
+      // lists leaves them (its last rook or bishop), repeated entries included.
+      bd.move_top = bd.black_move_top = bd.gen_from = -1;
       bd.white_takes_king = bd.black_takes_king = 1;
       const int got = evaluate(0, 0, 0, 0);
       ASSERT_EQ(got, expected) << fen << " engine colour " << colour;
+      EXPECT_EQ(bd.move_top, top) << fen;
+      EXPECT_EQ(bd.black_move_top, black_top) << fen;
+      EXPECT_EQ(bd.gen_from, from) << fen;
       EXPECT_EQ(bd.ply, start_ply);
       EXPECT_EQ(bd.white_takes_king, 0);
       EXPECT_EQ(bd.black_takes_king, 0);
