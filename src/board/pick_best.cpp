@@ -79,27 +79,43 @@ int scan_slots_wide(ThreadBoard& bd, int first, int count) {
 // larger key is exactly a higher score or, at equal scores, an earlier slot: one insertion
 // sort of distinct keys gives the stable order by score.
 // The sorted keys sit after one key larger than any slot's, so that the insertion stops there
-// without a test of the index.
+// without a test of the index. Slots scoring 0 (quiet moves without history credit, often
+// most of a list) are not sorted: they are kept apart in slot order, which is already their
+// order among themselves, and placed between the positive and the negative keys (a key is
+// positive exactly when its score is), the same order the sort of every key gives. Without a
+// branch on the score: a slot scoring 0 is written to both lists, is counted only in its own,
+// and enters the sort as the smallest key, which moves nothing and is written over next.
 int order_rest(ThreadBoard& bd, int first, int last) {
-  std::int64_t keys[PLY_BLOCK + 1];
+  std::int64_t keys[PLY_BLOCK + 2];
   keys[0] = INT64_MAX;
   std::int64_t* const key = keys + 1;
+  std::uint8_t zeros[PLY_BLOCK];
   int n = 0;
+  int z = 0;
   for (int i = first; i <= last; ++i) {
     const int v = bd.move_score[i];
     if (v <= PICK_FLOOR) continue;
-    const std::int64_t k = static_cast<std::int64_t>(v) * 256 + (255 - (i - first));
-    std::int64_t* at = key + n++;
+    const bool zero = v == 0;
+    zeros[z] = static_cast<std::uint8_t>(i - first);
+    z += zero;
+    const std::int64_t k =
+        zero ? INT64_MIN : static_cast<std::int64_t>(v) * 256 + (255 - (i - first));
+    std::int64_t* at = key + n;
+    n += !zero;
     while (at[-1] < k) {
       *at = at[-1];
       --at;
     }
     *at = k;
   }
-  if (n == 0) return -1;
+  if (n + z == 0) return -1;
   std::uint8_t* const order = bd.pick_order[bd.ply];
-  for (int k = 0; k < n; ++k) order[k] = static_cast<std::uint8_t>(255 - (key[k] & 255));
-  bd.pick_order_count[bd.ply] = n;
+  int k = 0;
+  int out = 0;
+  for (; k < n && key[k] > 0; ++k) order[out++] = static_cast<std::uint8_t>(255 - (key[k] & 255));
+  for (int j = 0; j < z; ++j) order[out++] = zeros[j];
+  for (; k < n; ++k) order[out++] = static_cast<std::uint8_t>(255 - (key[k] & 255));
+  bd.pick_order_count[bd.ply] = out;
   bd.pick_order_next[bd.ply] = 1;
   return first + order[0];
 }
