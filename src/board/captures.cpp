@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "board/engine_attacks.h"
 #include "board/engine_movegen.h"
 #include "board/setup.h"
 #include "board/square_set.h"
@@ -89,12 +90,10 @@ template <Side S>
 }
 
 // The state of one capture pass kept in locals (registers) instead of the globals that the
-// per-piece generators above go through: the side's counter, its king-capture flag and the
-// last square examined (what they leave in gen_to).
+// per-piece generators above go through: the side's counter and its king-capture flag.
 struct CapturePass {
   int top;
   int takes_king;
-  Square to;
 };
 
 // add_capture for the piece `attacker` on from and the square to, on the pass's locals.
@@ -115,8 +114,6 @@ template <Side S>
   g.top = top + ((top & (PLY_BLOCK - 1)) != BLOCK_MOVES);
 }
 
-// slide_captures, jump_captures and pawn_captures for the piece p of side S on from, in their
-// order of directions and targets, on the pass's locals.
 // True when Steps... are the directions of steps, in their order.
 template <int... Steps, int N>
 constexpr bool same_steps(const int (&steps)[N]) {
@@ -130,47 +127,86 @@ static_assert(same_steps<10, 1, -1, -10>(ROOK_STEPS));
 static_assert(same_steps<11, -9, -11, 9>(BISHOP_STEPS));
 static_assert(same_steps<10, 1, -1, -10, 11, -9, -11, 9>(QUEEN_STEPS));
 
-// A slider's walks end on the squares ray_end finds from the pass's occupied squares, in the
-// order of ROOK_STEPS, BISHOP_STEPS or QUEEN_STEPS as the pass gives them.
+// targets.v[k][f]: the square_bit of the playing squares that a knight (k 0), a king (1), a
+// White pawn (2, its two captures), a Black pawn (3), a rook (4), a bishop (5) or a queen (6)
+// on f reaches on an empty board: the squares t whose reach_from word of that kind holds f.
+struct JumpTargets {
+  std::uint64_t v[7][BOARD_CELLS];
+};
+constexpr JumpTargets make_jump_targets() {
+  JumpTargets j{};
+  constexpr int kinds[7] = {reach_kind.v[W_KNIGHT], reach_kind.v[W_KING], reach_kind.v[W_PAWN],
+                            reach_kind.v[B_PAWN],   reach_kind.v[W_ROOK], reach_kind.v[W_BISHOP],
+                            reach_kind.v[W_QUEEN]};
+  for (int k = 0; k < 7; ++k)
+    for (int t = 21; t <= 98; ++t) {
+      if (!is_playing_square(t)) continue;
+      for (int f = 21; f <= 98; ++f)
+        if (is_playing_square(f) && (reach_from.v[t][kinds[k]] & square_bit.v[f]))
+          j.v[k][f] |= square_bit.v[t];
+    }
+  return j;
+}
+constexpr JumpTargets jump_targets = make_jump_targets();
+
+// The squares a pass looks at: the occupied ones, the enemy's among them, and the enemy king.
+struct PassSquares {
+  std::uint64_t occupied;
+  std::uint64_t enemy;
+  Square enemy_king;
+  bool chess;  // real_rules, read once per pass
+};
+
+// slide_captures, jump_captures and pawn_captures for the piece p of side S on from, in their
+// order of directions and targets, on the pass's locals.
+
+// A slider's offers: in the order of ROOK_STEPS, BISHOP_STEPS or QUEEN_STEPS as the pass gives
+// them, the first occupied square of each direction (ray_end's square when it is not the
+// border, which add_capture would not keep).
+// Nothing when no enemy piece stands anywhere on the slider's lines.
 template <Side S, int... Steps>
 [[gnu::always_inline]] inline void slide_pass(CapturePass& g, Square from, Piece p,
-                                              std::uint64_t occupied, Square enemy_king) {
-  Square to = from;
-  ((to = ray_end<Steps>(from, occupied), offer_capture<S>(g, from, p, to, enemy_king)), ...);
-  g.to = to;
+                                              std::uint64_t targets, const PassSquares& sq) {
+  if (!(targets & sq.enemy)) return;
+  const auto offer = [&](Square to) {
+    if (to != 0) offer_capture<S>(g, from, p, to, sq.enemy_king);
+  };
+  (offer(ray_square<Steps>(from, sq.occupied)), ...);
 }
 
+// Knight and king: every target in order, when any of them holds an enemy piece (the others
+// add nothing).
 template <Side S, int N>
 [[gnu::always_inline]] inline void jump_pass(CapturePass& g, Square from, Piece p,
-                                             const int (&steps)[N], Square enemy_king) {
+                                             const int (&steps)[N], std::uint64_t targets,
+                                             const PassSquares& sq) {
+  if (!(targets & sq.enemy)) return;
 #pragma GCC unroll 8
-  for (const int step : steps) offer_capture<S>(g, from, p, from + step, enemy_king);
-  g.to = from + steps[N - 1];
+  for (const int step : steps) offer_capture<S>(g, from, p, from + step, sq.enemy_king);
 }
 
 template <Side S>
-[[gnu::always_inline]] inline void pawn_pass(CapturePass& g, Square from, Square enemy_king) {
+[[gnu::always_inline]] inline void pawn_pass(CapturePass& g, Square from, const PassSquares& sq) {
   ThreadBoard& bd = this_thread_board();
   using T = SideTraits<S>;
   constexpr int forward = T::forward;
   // Under the rules of chess, a pawn that may take en passant or promote is generated by
   // pawn_captures itself, through the globals.
-  if (real_rules && (before_last_rank<S>(from) || on_en_passant_rank<S>(from))) {
+  if (sq.chess && (before_last_rank<S>(from) || on_en_passant_rank<S>(from))) {
     bd.gen_from = from;
-    bd.gen_to = g.to;
     T::top(bd) = g.top;
     T::takes_king(bd) = g.takes_king;
     pawn_captures<S>(bd);
-    g.to = bd.gen_to;
     g.top = T::top(bd);
     g.takes_king = T::takes_king(bd);
     return;
   }
   constexpr Piece pawn = T::pawn;
-  offer_capture<S>(g, from, pawn, from + forward + 1, enemy_king);
-  offer_capture<S>(g, from, pawn, from + forward - 1, enemy_king);
+  if (jump_targets.v[S == White ? 2 : 3][from] & sq.enemy) {
+    offer_capture<S>(g, from, pawn, from + forward + 1, sq.enemy_king);
+    offer_capture<S>(g, from, pawn, from + forward - 1, sq.enemy_king);
+  }
   const Square to = from + forward;
-  g.to = to;
   const bool promotes = S == White ? from >= 81 : from <= 39;
   if (promotes && bd.board[to] == EMPTY) {
     const int top = g.top;
@@ -181,52 +217,86 @@ template <Side S>
   }
 }
 
+// The last square that the generator of the piece of side S on from examines, which it
+// leaves in gen_to: a pawn's step, a knight's or king's last target, the end of a slider's
+// last walk.
+template <Side S>
+Square last_examined(ThreadBoard& bd, Square from, std::uint64_t occupied) {
+  using T = SideTraits<S>;
+  switch (bd.board[from]) {
+    case T::pawn:
+      return from + T::forward;
+    case T::knight:
+      return from + KNIGHT_STEPS[7];
+    case T::king:
+      return from + KING_STEPS[7];
+    case T::rook:
+      return ray_end<ROOK_STEPS[3]>(from, occupied);
+    case T::bishop:
+      return ray_end<BISHOP_STEPS[3]>(from, occupied);
+    default:
+      return ray_end<QUEEN_STEPS[7]>(from, occupied);
+  }
+}
+
 // The capture pass: what generation_pass<S, piece_captures<S>, true> computes (the same moves
 // in the same slots, the same counter, flag, gen_from and gen_to at the end), with its state
 // in locals and the squares already generated marked in a word of square bits instead of
-// gen_visited (which it leaves untouched, clear as the pass found it).
+// gen_visited (which it leaves untouched, clear as the pass found it). Only squares holding
+// an enemy piece are offered (what add_capture keeps); the last square examined, which the
+// pass leaves in gen_to, is found once at the end for the last piece generated.
 template <Side S>
 void capture_pass() {
   ThreadBoard& bd = this_thread_board();
   using T = SideTraits<S>;
-  CapturePass g{bd.ply * PLY_BLOCK, 0, bd.gen_to};
-  const Square enemy_king = T::enemy_king_sq(bd);
+  CapturePass g{bd.ply * PLY_BLOCK, 0};
+  const BoardWords words = board_words<T::enemy_bit>(bd);  // the pass changes no cell
+  const PassSquares sq{words.occupied, words.side, T::enemy_king_sq(bd), real_rules != 0};
+  const Square* const begin = T::pieces(bd);
   const Square* const end = T::pieces_end(bd);
-  Square from = bd.gen_from;
+  const Square* generated = nullptr;  // the entry of the last piece generated
   std::uint64_t done = 0;
-  const std::uint64_t occupied = occupied_squares(bd);  // the pass changes no cell
-  for (const Square* e = T::pieces(bd); e != end; ++e) {
-    from = *e;
+  const Square* e = begin;
+  for (; e != end; ++e) {
+    const Square from = *e;
     const std::uint64_t bit = square_bit.v[from];
     if (done & bit) continue;
     done |= bit;
     const Piece p = bd.board[from];
-    switch (p) {
-      case T::pawn:
-        pawn_pass<S>(g, from, enemy_king);
-        break;
-      case T::rook:
-        slide_pass<S, 10, 1, -1, -10>(g, from, p, occupied, enemy_king);
-        break;
-      case T::knight:
-        jump_pass<S>(g, from, p, KNIGHT_STEPS, enemy_king);
-        break;
-      case T::bishop:
-        slide_pass<S, 11, -9, -11, 9>(g, from, p, occupied, enemy_king);
-        break;
-      case T::queen:
-        slide_pass<S, 10, 1, -1, -10, 11, -9, -11, 9>(g, from, p, occupied, enemy_king);
-        break;
-      case T::king:
-        jump_pass<S>(g, from, p, KING_STEPS, enemy_king);
-        break;
-      default:
-        break;
+    // Pawns, the most common entries, are told apart before the other kinds.
+    if (p == T::pawn) {
+      pawn_pass<S>(g, from, sq);
+    } else {
+      switch (p) {
+        case T::rook:
+          slide_pass<S, 10, 1, -1, -10>(g, from, p, jump_targets.v[4][from], sq);
+          break;
+        case T::knight:
+          jump_pass<S>(g, from, p, KNIGHT_STEPS, jump_targets.v[0][from], sq);
+          break;
+        case T::bishop:
+          slide_pass<S, 11, -9, -11, 9>(g, from, p, jump_targets.v[5][from], sq);
+          break;
+        case T::queen:
+          slide_pass<S, 10, 1, -1, -10, 11, -9, -11, 9>(g, from, p, jump_targets.v[6][from], sq);
+          break;
+        case T::king:
+          jump_pass<S>(g, from, p, KING_STEPS, jump_targets.v[1][from], sq);
+          break;
+        default:
+          continue;  // no piece of the side: nothing generated
+      }
     }
+    generated = e;
     if (g.takes_king) break;
   }
-  bd.gen_from = from;
-  bd.gen_to = g.to;
+  // The entry the walk stopped on, or the last one.
+  if (e != end) {
+    bd.gen_from = *e;
+  } else if (end != begin) {
+    bd.gen_from = end[-1];
+  }
+  if (generated != nullptr) bd.gen_to = last_examined<S>(bd, *generated, sq.occupied);
   T::top(bd) = g.top - 1;
   T::takes_king(bd) = g.takes_king;
 }

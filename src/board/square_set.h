@@ -33,31 +33,49 @@ constexpr struct BitSquare {
   }
 } bit_square{};
 
-// The square_bit of every playing square whose cell is not EMPTY: the squares that end a
-// slider's walk of empty squares, besides the border.
-inline std::uint64_t occupied_squares(ThreadBoard& bd) {
-  std::uint64_t occupied = 0;
+// The square_bit of every playing square whose cell is not EMPTY (the squares that end a
+// slider's walk of empty squares, besides the border) and, among them, those whose cell holds
+// a piece with the code bit SideBit (one side's pieces), from one pass over the cells (two
+// ranks at a time with SSE2: their sixteen cells compared with EMPTY, and their side bits
+// moved into the lanes' signs, each narrowed to one byte).
+struct BoardWords {
+  std::uint64_t occupied;
+  std::uint64_t side;
+};
+template <Piece SideBit>
+inline BoardWords board_words(ThreadBoard& bd) {
+  static_assert(SideBit == WHITE_BIT || SideBit == BLACK_BIT);
+  BoardWords w{0, 0};
 #if defined(__SSE2__)
-  // Two ranks at a time: their sixteen cells compared with EMPTY, narrowed to one byte each.
   const __m128i empty = _mm_setzero_si128();
-  // Eight 16-bit lanes, all ones where the cell is EMPTY.
-  const auto rank_lanes = [&](int r) {
+  // The side's bit moved into each 32-bit lane's sign, which the saturating packs keep.
+  constexpr int to_sign = SideBit == WHITE_BIT ? 31 - 3 : 31 - 4;
+  // Per rank, eight 16-bit lanes: all ones where the cell is EMPTY; the sign set where it
+  // has the side's bit.
+  const auto rank_lanes = [&](int r, __m128i& empties, __m128i& sides) {
     const int* const row = bd.board + 21 + 10 * r;  // files a..h of the rank
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
-    return _mm_packs_epi32(_mm_cmpeq_epi32(low, empty), _mm_cmpeq_epi32(high, empty));
+    empties = _mm_packs_epi32(_mm_cmpeq_epi32(low, empty), _mm_cmpeq_epi32(high, empty));
+    sides = _mm_packs_epi32(_mm_slli_epi32(low, to_sign), _mm_slli_epi32(high, to_sign));
   };
 #pragma GCC unroll 4
   for (int r = 0; r < 8; r += 2) {
-    const __m128i both = _mm_packs_epi16(rank_lanes(r), rank_lanes(r + 1));
-    const unsigned empties = static_cast<unsigned>(_mm_movemask_epi8(both));
-    occupied |= static_cast<std::uint64_t>(~empties & 0xFFFFu) << (8 * r);
+    __m128i e0, s0, e1, s1;
+    rank_lanes(r, e0, s0);
+    rank_lanes(r + 1, e1, s1);
+    const unsigned empties = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(e0, e1)));
+    const unsigned sides = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(s0, s1)));
+    w.occupied |= static_cast<std::uint64_t>(~empties & 0xFFFFu) << (8 * r);
+    w.side |= static_cast<std::uint64_t>(sides) << (8 * r);
   }
 #else
-  for (int s = 21; s <= 98; ++s)
-    if (bd.board[s] != EMPTY) occupied |= square_bit.v[s];
+  for (int s = 21; s <= 98; ++s) {
+    if (bd.board[s] != EMPTY) w.occupied |= square_bit.v[s];
+    if (bd.board[s] & SideBit) w.side |= square_bit.v[s];
+  }
 #endif
-  return occupied;
+  return w;
 }
 
 // The eight line directions of the sliders by their step; ray_of(step) is the index of a step.
@@ -94,6 +112,15 @@ constexpr Rays make_rays() {
   return r;
 }
 inline constexpr Rays rays = make_rays();
+
+// The first square that is not EMPTY from s along step when it is a playing square, 0 when
+// the walk reaches the border: ray_end(s, occupied), with 0 for its border cells.
+template <int Step>
+[[gnu::always_inline]] inline Square ray_square(Square s, std::uint64_t occupied) {
+  const std::uint64_t hit = rays.squares[ray_of(Step)][s] & occupied;
+  if (hit == 0) return 0;
+  return bit_square.v[Step > 0 ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit)];
+}
 
 // The first square that is not EMPTY from s along step: what `to = s + step; while
 // (board[to] == EMPTY) to += step;` ends on, from the occupied squares.
