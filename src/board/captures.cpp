@@ -250,7 +250,7 @@ void capture_pass() {
   ThreadBoard& bd = this_thread_board();
   using T = SideTraits<S>;
   CapturePass g{bd.ply * PLY_BLOCK, 0};
-  const BoardWords words = board_words<T::enemy_bit>(bd);  // the pass changes no cell
+  const CellWords words = cell_words<T::enemy_bit>(bd);  // the pass changes no cell
   const PassSquares sq{words.occupied, words.side, T::enemy_king_sq(bd), real_rules != 0};
   const Square* const begin = T::pieces(bd);
   const Square* const end = T::pieces_end(bd);

@@ -38,14 +38,14 @@ constexpr struct BitSquare {
 // a piece with the code bit SideBit (one side's pieces), from one pass over the cells (two
 // ranks at a time with SSE2: their sixteen cells compared with EMPTY, and their side bits
 // moved into the lanes' signs, each narrowed to one byte).
-struct BoardWords {
+struct CellWords {
   std::uint64_t occupied;
   std::uint64_t side;
 };
 template <Piece SideBit>
-inline BoardWords board_words(ThreadBoard& bd) {
+inline CellWords cell_words(ThreadBoard& bd) {
   static_assert(SideBit == WHITE_BIT || SideBit == BLACK_BIT);
-  BoardWords w{0, 0};
+  CellWords w{0, 0};
 #if defined(__SSE2__)
   const __m128i empty = _mm_setzero_si128();
   // The side's bit moved into each 32-bit lane's sign, which the saturating packs keep.
