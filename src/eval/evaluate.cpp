@@ -104,35 +104,96 @@ constexpr struct NearLineGap {
   }
 } near_line_gap{};
 
+// The pieces on the board in words of square bits (square_bit), by colour (0 White, 1 Black):
+// every piece of the colour, and its pawns alone.
+struct BoardWords {
+  std::uint64_t pieces[2];
+  std::uint64_t pawns[2];
+};
+
+// The words of the board's 64 playing squares, in one pass over its cells.
+inline BoardWords board_words(ThreadBoard& bd) {
+  BoardWords w{};
+#if defined(__SSE2__)
+  // Two ranks at a time: their sixteen cells narrowed to one byte each (piece codes fit in a
+  // byte), then compared with the colour bits and the pawn codes.
+  const __m128i white_bit = _mm_set1_epi8(WHITE_BIT), black_bit = _mm_set1_epi8(BLACK_BIT);
+  const __m128i white_pawn = _mm_set1_epi8(W_PAWN), black_pawn = _mm_set1_epi8(B_PAWN);
+  const auto rank_words = [&](int r) {
+    const int* const row = bd.board + 21 + 10 * r;  // files a..h of the rank
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+    return _mm_packs_epi32(low, high);
+  };
+#pragma GCC unroll 4
+  for (int r = 0; r < 8; r += 2) {
+    const __m128i cells = _mm_packs_epi16(rank_words(r), rank_words(r + 1));
+    const auto mask = [&](__m128i m) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (8 * r);
+    };
+    w.pieces[0] |= mask(_mm_cmpeq_epi8(_mm_and_si128(cells, white_bit), white_bit));
+    w.pieces[1] |= mask(_mm_cmpeq_epi8(_mm_and_si128(cells, black_bit), black_bit));
+    w.pawns[0] |= mask(_mm_cmpeq_epi8(cells, white_pawn));
+    w.pawns[1] |= mask(_mm_cmpeq_epi8(cells, black_pawn));
+  }
+#else
+  for (int s = 21; s <= 98; ++s) {
+    const Piece p = bd.board[s];
+    if (!is_playing_square(s)) continue;
+    if (p & WHITE_BIT) w.pieces[0] |= square_bit.v[s];
+    if (p & BLACK_BIT) w.pieces[1] |= square_bit.v[s];
+    if (p == W_PAWN) w.pawns[0] |= square_bit.v[s];
+    if (p == B_PAWN) w.pawns[1] |= square_bit.v[s];
+  }
+#endif
+  return w;
+}
+
+// file_ahead.v[d][c]: the squares c, c + forward, c + 2 * forward, ... of side d (0 White,
+// 1 Black) short of the rank that side's pawns promote on (White below rank 8, Black above
+// rank 1): the squares a walk up the file from cell c visits (border cells hold no square).
+constexpr struct FileAhead {
+  std::uint64_t v[2][BOARD_CELLS];
+  constexpr FileAhead() : v{} {
+    for (int d = 0; d < 2; ++d)
+      for (int c = 0; c < BOARD_CELLS; ++c) {
+        std::uint64_t m = 0;
+        for (int t = c; d == 0 ? t < 89 : t > 30; t += d == 0 ? 10 : -10)
+          if (t >= 0 && t < BOARD_CELLS && is_playing_square(t)) m |= square_bit.v[t];
+        v[d][c] = m;
+      }
+  }
+} file_ahead{};
+
+// The first of the squares in m met walking from square bit 0 upward (White's forward) or
+// from bit 63 downward (Black's); m not empty.
+template <Side S>
+inline Square first_ahead(std::uint64_t m) {
+  return bit_square.v[S == White ? __builtin_ctzll(m) : 63 - __builtin_clzll(m)];
+}
+
 // Rook or queen on s, from the side's point of view (positive is good for the side), the
 // rook's mobility left out.
 template <Side S>
-inline int score_heavy(ThreadBoard& bd, Square s, bool rook, Square enemy_king,
-                       PieceCounts& counts) {
+inline int score_heavy(ThreadBoard& bd, const BoardWords& w, Square s, bool rook,
+                       Square enemy_king, PieceCounts& counts) {
   using Tr = SideTraits<S>;
   using Ev = EvalSide<S>;
+  constexpr int me = S == White ? 0 : 1;
   int v = 0;
   v -= 16 * near_line_gap.v[enemy_king * DISTANCE_STRIDE + s];
-  // Rook above: both sides look towards rank 8 for a rook of their own.
-  for (Square t = s + 10; t < 99; t += 10) {
-    if (bd.board[t] == EMPTY) continue;
-    if (bd.board[t] == Tr::rook) v += 120;
-    break;
-  }
-  // Open file ahead of the piece; a piece on its last two ranks looks at nothing.
-  int open = 2;  // 2 open, 1 half-open (first pawn the enemy's), 0 closed
-  for (Square t = s + Tr::forward; S == White ? t < Ev::open_file_end : t > Ev::open_file_end;
-       t += Tr::forward) {
-    const Piece p = bd.board[t];
-    if (p == Tr::pawn) {
-      open = 0;
-      break;
-    }
-    if (p == SideTraits<Tr::other>::pawn) {
-      open = 1;
-      break;
-    }
-  }
+  // Rook above: both sides look towards rank 8 for a rook of their own, at the first piece
+  // up the file (the lowest of the occupied squares on the rising ray).
+  const std::uint64_t above = rays.squares[ray_of(10)][s] & (w.pieces[0] | w.pieces[1]);
+  if (above != 0 && bd.board[bit_square.v[__builtin_ctzll(above)]] == Tr::rook) v += 120;
+  // Open file ahead of the piece; a piece on its last two ranks looks at nothing. 2 open,
+  // 1 half-open (the first pawn ahead the enemy's), 0 closed (the first pawn its own): the
+  // first pawn of either side a walk up the file from s + forward meets.
+  const std::uint64_t pawns_ahead =
+      file_ahead.v[me][s + Tr::forward] & (w.pawns[0] | w.pawns[1]);
+  int open = 2;
+  if (pawns_ahead != 0)
+    open = (w.pawns[me] & square_bit.v[first_ahead<S>(pawns_ahead)]) != 0 ? 0 : 1;
   if (open == 2) v += rook ? 160 : 80;
   if (open == 1) v += rook ? 80 : 40;
   if (s >= Ev::seventh_first && s <= Ev::seventh_last) {
@@ -143,12 +204,11 @@ inline int score_heavy(ThreadBoard& bd, Square s, bool rook, Square enemy_king,
   return v;
 }
 
-// True when a pawn of side S stands on from, from + step, ... short of the rank it promotes on.
+// True when a pawn of side S stands on from, from + forward, ... short of the rank it promotes
+// on.
 template <Side S>
-inline bool pawn_on_line(ThreadBoard& bd, Square from, int step) {
-  for (Square t = from; S == White ? t < 89 : t > 30; t += step)
-    if (bd.board[t] == SideTraits<S>::pawn) return true;
-  return false;
+inline bool pawn_on_line(const BoardWords& w, Square from) {
+  return (w.pawns[S == White ? 0 : 1] & file_ahead.v[S == White ? 0 : 1][from]) != 0;
 }
 
 // The eight squares of a king's attack zone, by rank step (towards the king's front) and file
@@ -359,51 +419,6 @@ inline void king_ring_attacks(ThreadBoard& bd, Square k, int& near, int& far) {
   far = f;
 }
 
-// The pieces on the board in words of square bits (square_bit), by colour (0 White, 1 Black):
-// every piece of the colour, and its pawns alone.
-struct BoardWords {
-  std::uint64_t pieces[2];
-  std::uint64_t pawns[2];
-};
-
-// The words of the board's 64 playing squares, in one pass over its cells.
-inline BoardWords board_words(ThreadBoard& bd) {
-  BoardWords w{};
-#if defined(__SSE2__)
-  // Two ranks at a time: their sixteen cells narrowed to one byte each (piece codes fit in a
-  // byte), then compared with the colour bits and the pawn codes.
-  const __m128i white_bit = _mm_set1_epi8(WHITE_BIT), black_bit = _mm_set1_epi8(BLACK_BIT);
-  const __m128i white_pawn = _mm_set1_epi8(W_PAWN), black_pawn = _mm_set1_epi8(B_PAWN);
-  const auto rank_words = [&](int r) {
-    const int* const row = bd.board + 21 + 10 * r;  // files a..h of the rank
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
-    return _mm_packs_epi32(low, high);
-  };
-#pragma GCC unroll 4
-  for (int r = 0; r < 8; r += 2) {
-    const __m128i cells = _mm_packs_epi16(rank_words(r), rank_words(r + 1));
-    const auto mask = [&](__m128i m) {
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (8 * r);
-    };
-    w.pieces[0] |= mask(_mm_cmpeq_epi8(_mm_and_si128(cells, white_bit), white_bit));
-    w.pieces[1] |= mask(_mm_cmpeq_epi8(_mm_and_si128(cells, black_bit), black_bit));
-    w.pawns[0] |= mask(_mm_cmpeq_epi8(cells, white_pawn));
-    w.pawns[1] |= mask(_mm_cmpeq_epi8(cells, black_pawn));
-  }
-#else
-  for (int s = 21; s <= 98; ++s) {
-    const Piece p = bd.board[s];
-    if (!is_playing_square(s)) continue;
-    if (p & WHITE_BIT) w.pieces[0] |= square_bit.v[s];
-    if (p & BLACK_BIT) w.pieces[1] |= square_bit.v[s];
-    if (p == W_PAWN) w.pawns[0] |= square_bit.v[s];
-    if (p == B_PAWN) w.pawns[1] |= square_bit.v[s];
-  }
-#endif
-  return w;
-}
-
 // Of the squares in `squares` (each held by a piece of side S, so each in S's list), the one
 // whose first entry in the list comes last: the last of them a walk over the list that looks
 // at each square once meets. The list's last entry among them is that square unless the same
@@ -505,13 +520,13 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
         lines |= std::uint64_t{1} << i;
         moves_of[i] = moves;
         v += rook_mobility[moves];
-        v += score_heavy<S>(bd, s, true, enemy_king, counts);
+        v += score_heavy<S>(bd, w, s, true, enemy_king, counts);
         break;
       }
       default:  // the queen
         add_slider_zone_attacks(bd, z, p, s, n, f);
         counts.queen = true;
-        v += score_heavy<S>(bd, s, false, enemy_king, counts);
+        v += score_heavy<S>(bd, w, s, false, enemy_king, counts);
         break;
     }
   }
@@ -528,20 +543,20 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
 // King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
 // near and far are the enemy's attack counts on the king's zone (king_ring_attacks).
 template <Side S>
-int king_safety(ThreadBoard& bd, Square k, int near, int far) {
+int king_safety(const BoardWords& w, Square k, int near, int far) {
   using Tr = SideTraits<S>;
   constexpr int fwd = Tr::forward;
+  constexpr int me = S == White ? 0 : 1;
   int penalty = EvalSide<S>::sheltered(k) ? 0 : -31;
-  const Square ring[5] = {k - 1, k + 1, k + fwd - 1, k + fwd, k + fwd + 1};
-  int neighbours = 0;
-  for (Square t : ring)
-    if (bd.board[t] & Tr::own_bit) ++neighbours;
-  if (neighbours == 1) penalty -= 16;
+  // Own pieces on the five squares beside the king and on the rank ahead of it.
+  const std::uint64_t neighbours =
+      w.pieces[me] & (square_bit.v[k - 1] | square_bit.v[k + 1] | square_bit.v[k + fwd - 1] |
+                      square_bit.v[k + fwd] | square_bit.v[k + fwd + 1]);
+  if (neighbours != 0 && (neighbours & (neighbours - 1)) == 0) penalty -= 16;  // one
   if (neighbours == 0) penalty -= 31;
-  if (!pawn_on_line<S>(bd, k + fwd, fwd)) {
+  if (!pawn_on_line<S>(w, k + fwd)) {
     penalty -= 41;
-    if (!pawn_on_line<S>(bd, k + fwd - 1, fwd) && !pawn_on_line<S>(bd, k + fwd + 1, fwd))
-      penalty -= 36;
+    if (!pawn_on_line<S>(w, k + fwd - 1) && !pawn_on_line<S>(w, k + fwd + 1)) penalty -= 36;
   }
   penalty -= 12 * (near * near + far);
   return 5 * penalty;
@@ -591,11 +606,11 @@ int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uin
 
   // 7-8. Each king: safety while the enemy queen is on, otherwise drawn to the centre.
   if (black_counts.queen)
-    total += king_safety<White>(bd, bd.white_king_sq, white_zone_near, white_zone_far);
+    total += king_safety<White>(words, bd.white_king_sq, white_zone_near, white_zone_far);
   else
     total -= king_off_centre(bd.white_king_sq);
   if (white_counts.queen)
-    total -= king_safety<Black>(bd, bd.black_king_sq, black_zone_near, black_zone_far);
+    total -= king_safety<Black>(words, bd.black_king_sq, black_zone_near, black_zone_far);
   else
     total += king_off_centre(bd.black_king_sq);
 
