@@ -150,7 +150,6 @@ int pick_best_full(ThreadBoard& bd, int last) {
         if (next < 0) next = order_rest(bd, first, last);
       }
       if (next >= 0) {
-        bd.move_score[last + 1] = PICK_SENTINEL;
         bd.move_score[next] = PICK_TAKEN;
         bd.pick_slot[bd.ply] = next + 1;
         return next;

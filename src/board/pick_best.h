@@ -23,7 +23,9 @@ int pick_best_full(ThreadBoard& bd, int last);
 // each further pick of that list is the next slot of the order: that step is done here, at
 // the caller, and every other pick (the first of a list, the equal scores after a pick, a
 // new list, the order used up) by pick_best_full. The tests are the ones pick_best_full makes
-// before it hands out the next slot of the order, so the answer is always the same.
+// before it hands out the next slot of the order, so the answer is always the same. Neither
+// writes the sentinel after the list on these picks: only the plain scan reads it, and the
+// pick that runs that scan writes it first.
 inline int pick_best(ThreadBoard& bd, int last) {
   const int ply = bd.ply;
   if (static_cast<unsigned>(ply) < static_cast<unsigned>(MAX_PLIES)) {
@@ -34,7 +36,6 @@ inline int pick_best(ThreadBoard& bd, int last) {
         bd.move_score[prev] == PICK_TAKEN) {
       const int next = first + bd.pick_order[ply][k];
       bd.pick_order_next[ply] = k + 1;
-      bd.move_score[last + 1] = PICK_SENTINEL;
       bd.move_score[next] = PICK_TAKEN;
       bd.pick_slot[ply] = next + 1;
       return next;
