@@ -419,6 +419,95 @@ inline void king_ring_attacks(ThreadBoard& bd, Square k, int& near, int& far) {
   far = f;
 }
 
+// The mobility counts of rooks and bishops from the board's words, one line (both directions
+// along a rank, file or diagonal) at a time: the line's squares are gathered into one byte
+// (bit j the line's square on file j, for a rank or diagonal, or on rank j, for a file), and
+// a table gives the squares of the line a walk from the piece reaches in both directions up
+// to the first piece on each side (the border ends a walk).
+
+// line_reach8.v[j][o]: the squares (bits of the byte) a walk from bit j reaches along a line
+// whose occupied squares are o: each neighbour outward on both sides, up to and including the
+// first occupied one.
+constexpr struct LineReach8 {
+  std::uint8_t v[8][256];
+  constexpr LineReach8() : v{} {
+    for (int j = 0; j < 8; ++j)
+      for (int o = 0; o < 256; ++o) {
+        int m = 0;
+        for (int dir = -1; dir <= 1; dir += 2)
+          for (int q = j + dir; q >= 0 && q < 8; q += dir) {
+            m |= 1 << q;
+            if ((o >> q) & 1) break;
+          }
+        v[j][o] = static_cast<std::uint8_t>(m);
+      }
+  }
+} line_reach8{};
+
+// The squares of file f in `squares` as a byte, bit r for rank r: the file's bits (one per
+// byte of the word) moved to the top byte by a multiply, each product bit made by one pair
+// only, so nothing carries.
+inline unsigned file_byte(std::uint64_t squares, int f) {
+  return static_cast<unsigned>(
+      (((squares >> f) & 0x0101010101010101u) * 0x0102040810204080u) >> 56);
+}
+
+// The squares of a diagonal in `squares & line` as a byte, bit f for file f: the line holds
+// one square per file at most, so the sum of the word's eight bytes, made by a multiply,
+// is their union.
+inline unsigned diagonal_byte(std::uint64_t squares, std::uint64_t line) {
+  return static_cast<unsigned>(((squares & line) * 0x0101010101010101u) >> 56);
+}
+
+// diagonals.line[k][i]: the squares of the diagonal (k 0: rising to the right, 1: to the
+// left) through the square of bit i, that square included; diagonals.files[k][i]: the files
+// it spans, as a byte.
+constexpr struct Diagonals {
+  std::uint64_t line[2][64];
+  std::uint8_t files[2][64];
+  constexpr Diagonals() : line{}, files{} {
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < 64; ++i) {
+        const int r = i / 8, f = i % 8;
+        std::uint64_t m = 0;
+        int spanned = 0;
+        for (int rr = 0; rr < 8; ++rr) {
+          const int ff = k == 0 ? f + (rr - r) : f - (rr - r);
+          if (ff < 0 || ff > 7) continue;
+          m |= std::uint64_t{1} << (8 * rr + ff);
+          spanned |= 1 << ff;
+        }
+        line[k][i] = m;
+        files[k][i] = static_cast<std::uint8_t>(spanned);
+      }
+  }
+} diagonals{};
+
+// The moves line_move_count counts for a rook on the square of bit i (an empty square or an
+// enemy piece each, up to the first piece of each line; the border ends a line uncounted),
+// own being the side's pieces.
+inline int rook_moves(int i, std::uint64_t occupied, std::uint64_t own) {
+  const int r = i >> 3, f = i & 7;
+  const unsigned along_rank =
+      line_reach8.v[f][(occupied >> (8 * r)) & 0xFF] & ~static_cast<unsigned>(own >> (8 * r));
+  const unsigned along_file = line_reach8.v[r][file_byte(occupied, f)] & ~file_byte(own, f);
+  return bit_count.v[along_rank & 0xFF] + bit_count.v[along_file & 0xFF];
+}
+
+// The same for a bishop: its two diagonals, each cut to the files it spans.
+inline int bishop_moves(int i, std::uint64_t occupied, std::uint64_t own) {
+  const int f = i & 7;
+  int n = 0;
+#pragma GCC unroll 2
+  for (int k = 0; k < 2; ++k) {
+    const std::uint64_t line = diagonals.line[k][i];
+    const unsigned reach = line_reach8.v[f][diagonal_byte(occupied, line)] &
+                           diagonals.files[k][i] & ~diagonal_byte(own, line);
+    n += bit_count.v[reach & 0xFF];
+  }
+  return n;
+}
+
 // Of the squares in `squares` (each held by a piece of side S, so each in S's list), the one
 // whose first entry in the list comes last: the last of them a walk over the list that looks
 // at each square once meets. The list's last entry among them is that square unless the same
@@ -486,6 +575,7 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
   for (std::uint64_t pawns = w.pawns[me] & pawn_zone_origins.v[1 - me][enemy_king]; pawns != 0;
        pawns &= pawns - 1)
     add_jumper_zone_attacks(z, Tr::pawn, bit_square.v[__builtin_ctzll(pawns)], n, f);
+  const std::uint64_t occupied = w.pieces[0] | w.pieces[1];
   std::uint64_t lines = 0;  // squares of the rooks and bishops
   int moves_of[64];         // their move counts, by square bit
   for (std::uint64_t rest = w.pieces[me] & ~w.pawns[me]; rest != 0; rest &= rest - 1) {
@@ -505,7 +595,7 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
       case Tr::bishop: {
         add_slider_zone_attacks(bd, z, p, s, n, f);
         ++counts.bishops;
-        const int moves = line_move_count<S>(bd, s, BISHOP_LINES);
+        const int moves = bishop_moves(i, occupied, w.pieces[me]);
         lines |= std::uint64_t{1} << i;
         moves_of[i] = moves;
         v += bishop_mobility[moves];
@@ -516,7 +606,7 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
       }
       case Tr::rook: {
         add_slider_zone_attacks(bd, z, p, s, n, f);
-        const int moves = line_move_count<S>(bd, s, ROOK_LINES);
+        const int moves = rook_moves(i, occupied, w.pieces[me]);
         lines |= std::uint64_t{1} << i;
         moves_of[i] = moves;
         v += rook_mobility[moves];
