@@ -89,29 +89,31 @@ struct OwnReachKind {
 template <Side S>
 constexpr OwnReachKind<S> own_reach_kind{};
 
-// own_reach_by_code<S>.v[t][p & 15]: reach_from.v[t][own_reach_kind<S>.v[p & 31]] for every
-// code p that a cell holds (empty, either side's pieces, the border): the squares from which a
-// piece of side S with code p reaches t on an empty board, 0 for a code of no piece of S. The
-// codes of the two sides differ in their low four bits (White 9..14, Black 1..6 after the
-// mask; empty and border 0), so one look-up by the masked code does what the two do. The
-// sixteen words of one target fill two cache lines.
+// own_reach_by_code<S>.v[t][p]: reach_from.v[t][own_reach_kind<S>.v[p]] for every code p
+// that a playing square's cell holds (empty, either side's pieces: 0..22): the squares from
+// which a piece of side S with code p reaches t on an empty board, 0 for a code of no piece of
+// S. One look-up by the cell's code does what the two do. A row of 24 words per target (three
+// cache lines, the side's six codes in one or two of them).
 template <Side S>
 struct OwnReachByCode {
-  std::uint64_t v[BOARD_CELLS][16];
+  std::uint64_t v[BOARD_CELLS][24];
   constexpr OwnReachByCode() : v{} {
     for (int t = 0; t < BOARD_CELLS; ++t)
-      for (int c = 0; c < 32; ++c) {
+      for (int c = 0; c <= B_KING; ++c) {
         const int kind = own_reach_kind<S>.v[c];
-        if (kind != 7) v[t][c & 15] = reach_from.v[t][kind];
+        if (kind != 7) v[t][c] = reach_from.v[t][kind];
       }
   }
 };
+static_assert(B_KING < 24, "every piece code has its word in a row");
 template <Side S>
 alignas(64) constexpr OwnReachByCode<S> own_reach_by_code{};
 
 // The squares of the side's list whose piece of side S reaches `target` on an empty board:
 // the square_bit of each entry whose cell's code reaches it (a stale entry, holding no piece
-// of the side, adds nothing). One pass without a test per entry.
+// of the side, adds nothing). One pass without a test per entry. Listed squares are playing
+// squares, whose cells hold codes 0..22 (never the border's), so the code indexes the row as
+// it is.
 template <Side S>
 inline std::uint64_t reaching_squares(ThreadBoard& bd, Square target) {
   const std::uint64_t* from_code = own_reach_by_code<S>.v[target];
@@ -125,7 +127,7 @@ inline std::uint64_t reaching_squares(ThreadBoard& bd, Square target) {
 #pragma GCC unroll 4
   for (const Square* e = SideTraits<S>::pieces(bd); e != end; ++e) {
     const Square a = *e;
-    reaching |= square_bit.v[a] & from_code[bd.board[a] & 15];
+    reaching |= square_bit.v[a] & from_code[bd.board[a]];
   }
   return reaching;
 }

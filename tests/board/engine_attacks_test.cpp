@@ -26,19 +26,19 @@ TEST(Attacks, ReachWordsMatchTheReachTable) {
   EXPECT_EQ(reached, 2 * (896 + 560 + 1456 + 336 + 420) + 2 * 98);
 }
 
-// The words looked up by a cell's masked code: for every code a cell can hold, the squares
-// from which that code reaches the target when it is a piece of the side, none otherwise
-// (the other side's pieces, empty and border cells).
+// The words looked up by a cell's code: for every code a playing square's cell can hold, the
+// squares from which that code reaches the target when it is a piece of the side, none
+// otherwise (the other side's pieces, empty cells).
 template <Side S>
 void check_reach_by_code() {
   int reached = 0;
   for (const Piece c : {EMPTY, W_ROOK, W_KNIGHT, W_BISHOP, W_QUEEN, W_KING, W_PAWN, B_PAWN,
-                        B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN, B_KING, BORDER}) {
+                        B_ROOK, B_KNIGHT, B_BISHOP, B_QUEEN, B_KING}) {
     const bool own = (c & SideTraits<S>::own_bit) != 0;
     for (Square f = 21; f <= 98; ++f)
       for (Square t = 21; t <= 98; ++t) {
         if (!is_playing_square(f) || !is_playing_square(t)) continue;
-        const bool word = (own_reach_by_code<S>.v[t][c & 15] & square_bit.v[f]) != 0;
+        const bool word = (own_reach_by_code<S>.v[t][c] & square_bit.v[f]) != 0;
         ASSERT_EQ(word, own && reach(c, f, t) == 1) << S << " " << c << " " << f << " " << t;
         reached += word;
       }
