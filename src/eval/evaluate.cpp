@@ -72,24 +72,6 @@ struct PieceCounts {
   bool queen = false;  // a queen of the side was seen
 };
 
-// No enemy pawn on the two files beside s on the next three ranks ahead.
-template <Side S>
-inline bool outpost_safe(ThreadBoard& bd, Square s) {
-  constexpr int fwd = SideTraits<S>::forward;
-  constexpr Piece enemy_pawn = SideTraits<SideTraits<S>::other>::pawn;
-  for (int k = 1; k <= 3; ++k)
-    if (bd.board[s + k * fwd - 1] == enemy_pawn || bd.board[s + k * fwd + 1] == enemy_pawn)
-      return false;
-  return true;
-}
-
-// Outpost bonus in tenths (unsigned) for a piece of weight `per_step` on s.
-template <Side S>
-inline int outpost_bonus(Square s, int per_step) {
-  const int w = EvalSide<S>::outpost[s];
-  return (w != 0 && outpost_safe<S>(bd, s)) ? per_step * w : 0;
-}
-
 // near_line_gap.v[a * 99 + b]: the smaller of rank_distance and file_distance of squares a, b
 // in 21..98 (0 elsewhere, as in those tables), in one table so that one load answers.
 constexpr struct NearLineGap {
@@ -149,6 +131,37 @@ inline BoardWords board_words(ThreadBoard& bd) {
   return w;
 }
 
+// outpost_guards.v[d][s]: the squares from which an enemy pawn keeps a piece of side d
+// (0 White, 1 Black) on s from being an outpost: on the two files beside s, on the next three
+// ranks ahead.
+constexpr struct OutpostGuards {
+  std::uint64_t v[2][BOARD_CELLS];
+  constexpr OutpostGuards() : v{} {
+    for (int d = 0; d < 2; ++d)
+      for (int s = 21; s <= 98; ++s) {
+        if (!is_playing_square(s)) continue;
+        const int fwd = d == 0 ? 10 : -10;
+        std::uint64_t m = 0;
+        for (int k = 1; k <= 3; ++k)
+          for (int side = -1; side <= 1; side += 2) {
+            const int t = s + k * fwd + side;
+            if (t >= 0 && t < BOARD_CELLS) m |= square_bit.v[t];
+          }
+        v[d][s] = m;
+      }
+  }
+} outpost_guards{};
+
+// Outpost bonus in tenths (unsigned) for a piece of weight `per_step` on s: none while an
+// enemy pawn stands on one of the two files beside s on the next three ranks ahead.
+template <Side S>
+inline int outpost_bonus(const BoardWords& w, Square s, int per_step) {
+  constexpr int me = S == White ? 0 : 1;
+  const int weight = EvalSide<S>::outpost[s];
+  return (weight != 0 && (w.pawns[1 - me] & outpost_guards.v[me][s]) == 0) ? per_step * weight
+                                                                           : 0;
+}
+
 // file_ahead.v[d][c]: the squares c, c + forward, c + 2 * forward, ... of side d (0 White,
 // 1 Black) short of the rank that side's pawns promote on (White below rank 8, Black above
 // rank 1): the squares a walk up the file from cell c visits (border cells hold no square).
@@ -200,7 +213,7 @@ inline int score_heavy(ThreadBoard& bd, const BoardWords& w, Square s, bool rook
     v += 320;
     if (++counts.seventh == 2) v += 320;
   }
-  v += outpost_bonus<S>(s, 100);
+  v += outpost_bonus<S>(w, s, 100);
   return v;
 }
 
@@ -589,7 +602,7 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
       case Tr::knight:
         add_jumper_zone_attacks(z, p, s, n, f);
         v += Ev::knight_square[s];
-        v += outpost_bonus<S>(s, 150);
+        v += outpost_bonus<S>(w, s, 150);
         v += proximity_bonus[enemy_king * DISTANCE_STRIDE + s];
         break;
       case Tr::bishop: {
@@ -600,7 +613,7 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
         moves_of[i] = moves;
         v += bishop_mobility[moves];
         if (Ev::bishop_trapped(s)) v -= 1200;
-        v += outpost_bonus<S>(s, 100);
+        v += outpost_bonus<S>(w, s, 100);
         if (Ev::on_back_rank(s)) v -= 110;
         break;
       }
