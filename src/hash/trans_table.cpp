@@ -33,75 +33,11 @@ constexpr std::size_t BUCKET_ALIGN = std::size_t{1} << 21;
 constexpr std::size_t BUCKET_ALIGN = 64;
 #endif
 
-// The words of the table are shared by the search threads: each is read and written whole,
-// with no ordering between words (a torn slot is caught by its check word).
-#if defined(__cpp_lib_atomic_ref)
-inline std::uint64_t load(const std::uint64_t& w) {
-  return std::atomic_ref<const std::uint64_t>(w).load(std::memory_order_relaxed);
-}
-inline void put(std::uint64_t& w, std::uint64_t v) {
-  std::atomic_ref<std::uint64_t>(w).store(v, std::memory_order_relaxed);
-}
-#else
-// A standard library without atomic_ref (the web build's): the compiler's own atomic access,
-// which is what atomic_ref stands for.
-inline std::uint64_t load(const std::uint64_t& w) { return __atomic_load_n(&w, __ATOMIC_RELAXED); }
-inline void put(std::uint64_t& w, std::uint64_t v) { __atomic_store_n(&w, v, __ATOMIC_RELAXED); }
-#endif
+using namespace table_words;
 
-// Bucket of a position for the side to move (side code 1 White, 2 Black): the addition
-// wraps on 32 bits before the mask.
-template <int SideCode>
-TransBucket& bucket_of(std::uint32_t lo) {
-  return tt_buckets[(lo + static_cast<std::uint32_t>(SideCode)) & tt_mask];
-}
-
-// One slot as read: its two words.
-struct Slot {
-  std::uint64_t check, data;
-  bool holds(std::uint64_t key) const { return (check ^ data) == key; }
-  bool matches(std::uint64_t key, int side_code) const {
-    return holds(key) && entry_side(data) == side_code;
-  }
-};
-
-inline Slot read(const TransBucket& b, int slot) {
-  return Slot{load(b.check[slot]), load(b.data[slot])};
-}
 inline void write(TransBucket& b, int slot, std::uint64_t key, std::uint64_t data) {
   put(b.data[slot], data);
   put(b.check[slot], key ^ data);
-}
-
-inline void copy_move(std::uint64_t data, int& from_sq, int& to_sq) {
-  from_sq = entry_from(data);
-  to_sq = entry_to(data);
-}
-
-template <int SideCode>
-int probe(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_sq) {
-  ThreadBoard& bd = this_thread_board();
-  const TransBucket& b = bucket_of<SideCode>(lo);
-  const std::uint64_t key = key_word(lo, hi);
-  const Slot s[2] = {read(b, 0), read(b, 1)};
-  const int need = bd.horizon - bd.ply;
-  // A slot searched at least as deep as needed answers with its bound and score.
-  for (const Slot& x : s) {
-    if (x.matches(key, SideCode) && entry_depth(x.data) >= need) {
-      copy_move(x.data, from_sq, to_sq);
-      const int bound = entry_bound(x.data);
-      if (bound < BOUND_EXACT || bound > BOUND_LOWER) return 0;
-      score = mate_from_root(entry_score(x.data), bd.ply);
-      return bound;
-    }
-  }
-  // Too shallow: still hand out a move for ordering, slot 0's if it has one.
-  if (s[0].matches(key, SideCode)) {
-    copy_move(s[0].data, from_sq, to_sq);
-    if (from_sq != 0) return 0;
-  }
-  if (s[1].matches(key, SideCode)) copy_move(s[1].data, from_sq, to_sq);
-  return 0;
 }
 
 // Writes a new entry with the given bound and score: into slot 0, pushing its entry into
@@ -149,11 +85,11 @@ void forget(std::uint32_t lo, std::uint32_t hi) {
 }  // namespace
 
 int tt_probe_white(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_sq) {
-  return probe<1>(lo, hi, score, from_sq, to_sq);
+  return tt_probe<1>(this_thread_board(), lo, hi, score, from_sq, to_sq);
 }
 
 int tt_probe_black(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_sq) {
-  return probe<2>(lo, hi, score, from_sq, to_sq);
+  return tt_probe<2>(this_thread_board(), lo, hi, score, from_sq, to_sq);
 }
 
 void tt_store_white(std::uint32_t lo, std::uint32_t hi, int from_sq, int to_sq, int lower,

@@ -10,9 +10,11 @@
 //   int permille = tt_hashfull();         // slots of this age among the first thousand
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "board/thread_board.h"
 #include "core/mate_score.h"
 #include "hash/keys.h"
 #include "hash/table_bits.h"
@@ -87,8 +89,82 @@ inline void prefetch_bucket(std::uint32_t lo) {
   __builtin_prefetch(&tt_buckets[(lo + static_cast<std::uint32_t>(SideCode)) & tt_mask]);
 }
 
-// Probes for the side to move. Returns 0 (no usable score) or the bound type with the score
-// set; the stored move is copied out whenever a slot with this key and side is found.
+namespace table_words {
+
+// The words of the table are shared by the search threads: each is read and written whole,
+// with no ordering between words (a torn slot is caught by its check word).
+#if defined(__cpp_lib_atomic_ref)
+inline std::uint64_t load(const std::uint64_t& w) {
+  return std::atomic_ref<const std::uint64_t>(w).load(std::memory_order_relaxed);
+}
+inline void put(std::uint64_t& w, std::uint64_t v) {
+  std::atomic_ref<std::uint64_t>(w).store(v, std::memory_order_relaxed);
+}
+#else
+// A standard library without atomic_ref (the web build's): the compiler's own atomic access,
+// which is what atomic_ref stands for.
+inline std::uint64_t load(const std::uint64_t& w) { return __atomic_load_n(&w, __ATOMIC_RELAXED); }
+inline void put(std::uint64_t& w, std::uint64_t v) { __atomic_store_n(&w, v, __ATOMIC_RELAXED); }
+#endif
+
+// Bucket of a position for the side to move (side code 1 White, 2 Black): the addition
+// wraps on 32 bits before the mask.
+template <int SideCode>
+inline TransBucket& bucket_of(std::uint32_t lo) {
+  return tt_buckets[(lo + static_cast<std::uint32_t>(SideCode)) & tt_mask];
+}
+
+// One slot as read: its two words.
+struct Slot {
+  std::uint64_t check, data;
+  bool holds(std::uint64_t key) const { return (check ^ data) == key; }
+  bool matches(std::uint64_t key, int side_code) const {
+    return holds(key) && entry_side(data) == side_code;
+  }
+};
+
+inline Slot read(const TransBucket& b, int slot) {
+  return Slot{load(b.check[slot]), load(b.data[slot])};
+}
+
+inline void copy_move(std::uint64_t data, int& from_sq, int& to_sq) {
+  from_sq = entry_from(data);
+  to_sq = entry_to(data);
+}
+
+}  // namespace table_words
+
+// Probes for the side to move (side code 1 White, 2 Black), at the thread's ply and horizon.
+// Returns 0 (no usable score) or the bound type with the score set; the stored move is copied
+// out whenever a slot with this key and side is found. Inline, for the search's nodes, which
+// hand it their block; tt_probe_white / tt_probe_black are the same probe for other callers.
+template <int SideCode>
+inline int tt_probe(ThreadBoard& bd, std::uint32_t lo, std::uint32_t hi, int& score,
+                    int& from_sq, int& to_sq) {
+  using namespace table_words;
+  const TransBucket& b = bucket_of<SideCode>(lo);
+  const std::uint64_t key = key_word(lo, hi);
+  const Slot s[2] = {read(b, 0), read(b, 1)};
+  const int need = bd.horizon - bd.ply;
+  // A slot searched at least as deep as needed answers with its bound and score.
+  for (const Slot& x : s) {
+    if (x.matches(key, SideCode) && entry_depth(x.data) >= need) {
+      copy_move(x.data, from_sq, to_sq);
+      const int bound = entry_bound(x.data);
+      if (bound < BOUND_EXACT || bound > BOUND_LOWER) return 0;
+      score = mate_from_root(entry_score(x.data), bd.ply);
+      return bound;
+    }
+  }
+  // Too shallow: still hand out a move for ordering, slot 0's if it has one.
+  if (s[0].matches(key, SideCode)) {
+    copy_move(s[0].data, from_sq, to_sq);
+    if (from_sq != 0) return 0;
+  }
+  if (s[1].matches(key, SideCode)) copy_move(s[1].data, from_sq, to_sq);
+  return 0;
+}
+
 int tt_probe_white(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_sq);
 int tt_probe_black(std::uint32_t lo, std::uint32_t hi, int& score, int& from_sq, int& to_sq);
 

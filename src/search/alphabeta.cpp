@@ -180,7 +180,7 @@ int search_white(int alpha, int beta, int material) {
   int hash_from = 0, hash_to = 0;
   {
     int score = 0;
-    const int bound = tt_probe_white(node_key.lo, node_key.hi, score, hash_from, hash_to);
+    const int bound = tt_probe<1>(bd, node_key.lo, node_key.hi, score, hash_from, hash_to);
     if (tables_answer() && table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
@@ -201,7 +201,7 @@ int search_white(int alpha, int beta, int material) {
         ++bd.ply;
         bd.horizon += extra;
         int score = 0, f = 0, t = 0;
-        const int bound = tt_probe_black(child_key.lo, child_key.hi, score, f, t);
+        const int bound = tt_probe<2>(bd, child_key.lo, child_key.hi, score, f, t);
         --bd.ply;
         bd.horizon -= extra;
         if (bound == BOUND_EXACT || (bound == BOUND_LOWER && score >= beta) ||
@@ -505,7 +505,7 @@ int search_black(int beta, int alpha, int material) {
   int hash_from = 0, hash_to = 0;
   {
     int score = 0;
-    const int bound = tt_probe_black(node_key.lo, node_key.hi, score, hash_from, hash_to);
+    const int bound = tt_probe<2>(bd, node_key.lo, node_key.hi, score, hash_from, hash_to);
     if (tables_answer() && table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
@@ -526,7 +526,7 @@ int search_black(int beta, int alpha, int material) {
         ++bd.ply;
         bd.horizon += extra;
         int score = 0, f = 0, t = 0;
-        const int bound = tt_probe_white(child_key.lo, child_key.hi, score, f, t);
+        const int bound = tt_probe<1>(bd, child_key.lo, child_key.hi, score, f, t);
         --bd.ply;
         bd.horizon -= extra;
         if (bound == BOUND_EXACT || (bound == BOUND_UPPER && score <= alpha) ||

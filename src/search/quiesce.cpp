@@ -44,7 +44,7 @@ int quiesce_white(int alpha, int beta, int material) {
   {
     int score = 0, f = 0, t = 0;
     const HashKey key = table_key<R>(bd, bd.ply);
-    const int bound = tt_probe_white(key.lo, key.hi, score, f, t);
+    const int bound = tt_probe<1>(bd, key.lo, key.hi, score, f, t);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat, when the material is near enough to the window.
@@ -126,7 +126,7 @@ int quiesce_black(int beta, int alpha, int material) {
   {
     int score = 0, f = 0, t = 0;
     const HashKey key = table_key<R>(bd, bd.ply);
-    const int bound = tt_probe_black(key.lo, key.hi, score, f, t);
+    const int bound = tt_probe<2>(bd, key.lo, key.hi, score, f, t);
     if (table_settles(bound, score, alpha, beta)) return leave(score);
   }
   // 7. Stand pat.
