@@ -28,14 +28,13 @@ namespace {
      advise_large_pages(eval_cache_score, sizeof eval_cache_score), true);
 
 // What the evaluation of one side differs in besides the piece codes and steps:
-// its seventh rank, where its open-file walk ends, its tables and its special squares.
+// its seventh rank, its tables and its special squares.
 template <Side S>
 struct EvalSide;
 
 template <>
 struct EvalSide<White> {
   static constexpr Square seventh_first = 81, seventh_last = 88;
-  static constexpr Square open_file_end = 89;  // the open-file walk stops before rank 8
   static constexpr const SquareTable& knight_square = knight_square_white;
   static constexpr const SquareTable& outpost = outpost_white;
   static bool on_back_rank(Square s) { return s < 29; }
@@ -52,7 +51,6 @@ struct EvalSide<White> {
 template <>
 struct EvalSide<Black> {
   static constexpr Square seventh_first = 31, seventh_last = 38;
-  static constexpr Square open_file_end = 30;  // the open-file walk stops before rank 1
   static constexpr const SquareTable& knight_square = knight_square_black;
   static constexpr const SquareTable& outpost = outpost_black;
   static bool on_back_rank(Square s) { return s > 90; }
