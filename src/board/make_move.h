@@ -54,8 +54,11 @@ inline void move_piece(Square from, Square to) {
            << (4 * k);
   };
   static_assert(PIECE_LIST_SIZE >= 16, "the sixteen entries compared lie inside the list");
+  // The entries before the terminator; a list holds fewer than 32 squares, so the shift is
+  // defined, and a length of 16 or 17 keeps all sixteen.
+  static_assert(PIECE_LIST_SIZE <= 32, "the mask of the entries fits in 32 bits");
   const int length = static_cast<int>(end - list);
-  const unsigned inside = length >= 16 ? 0xFFFFu : (1u << length) - 1u;
+  const unsigned inside = (1u << length) - 1u;
   const unsigned hits = (group(0) | group(1) | group(2) | group(3)) & inside;
   if (hits != 0) {
     list[__builtin_ctz(hits)] = to;
