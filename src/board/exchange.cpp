@@ -143,10 +143,10 @@ int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
     return score;
   }
   // The captures in pick_best's order (highest score first, equal scores in slot order),
-  // chosen from a copy of their scores: a list onto one square holds one capture per piece.
+  // each one taken marked in its slot as pick_best does: a list onto one square holds one
+  // capture per piece.
   const int first = bd.ply * PLY_BLOCK, count = Tr::top(bd) + 1 - first;
-  int scores[PIECE_LIST_SIZE];
-  for (int k = 0; k < count; ++k) scores[k] = bd.move_score[first + k];
+  int* const scores = bd.move_score + first;
   for (int n = 0; n < count; ++n) {
     int pick = 0;
     for (int k = 1; k < count; ++k)
