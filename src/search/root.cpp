@@ -255,8 +255,11 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     const RootMove r = play_root_move<R>(i);
     if (r.from <= 128) m += promotion_gain<White, R>(r.undo.moved, r.to);
     const long long before = bd.nodes;
-    // 2.4 A position of the game met again is a draw.
-    int s = count_repetitions() > 0 ? 0 : search_black<R>(beta, alpha, m + piece_value[r.captured]);
+    // 2.4 A position of the game met again is a draw. With no position in the game's
+    // history (an analysed or set-up position, the bench) there is nothing to compare: the
+    // count is 0 without writing out the position's text.
+    const bool repeats = history_count > 0 && count_repetitions() > 0;
+    int s = repeats ? 0 : search_black<R>(beta, alpha, m + piece_value[r.captured]);
     // 2.5 Subtree size: the ordering key of the next iteration.
     bd.move_score[i] = subtree_key(bd.nodes - before);
     // 2.6 A legal move was found.
