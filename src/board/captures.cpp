@@ -130,11 +130,11 @@ static_assert(same_steps<10, 1, -1, -10, 11, -9, -11, 9>(QUEEN_STEPS));
 // targets.v[k][f]: the square_bit of the playing squares that a knight (k 0), a king (1), a
 // White pawn (2, its two captures), a Black pawn (3), a rook (4), a bishop (5) or a queen (6)
 // on f reaches on an empty board: the squares t whose reach_from word of that kind holds f.
-struct JumpTargets {
+struct PieceTargets {
   std::uint64_t v[7][BOARD_CELLS];
 };
-constexpr JumpTargets make_jump_targets() {
-  JumpTargets j{};
+constexpr PieceTargets make_piece_targets() {
+  PieceTargets j{};
   constexpr int kinds[7] = {reach_kind.v[W_KNIGHT], reach_kind.v[W_KING], reach_kind.v[W_PAWN],
                             reach_kind.v[B_PAWN],   reach_kind.v[W_ROOK], reach_kind.v[W_BISHOP],
                             reach_kind.v[W_QUEEN]};
@@ -147,7 +147,7 @@ constexpr JumpTargets make_jump_targets() {
     }
   return j;
 }
-constexpr JumpTargets jump_targets = make_jump_targets();
+constexpr PieceTargets piece_targets = make_piece_targets();
 
 // The squares a pass looks at: the occupied ones, the enemy's among them, and the enemy king.
 struct PassSquares {
@@ -158,13 +158,13 @@ struct PassSquares {
 };
 
 // slide_captures, jump_captures and pawn_captures for the piece p of side S on from, in their
-// order of directions and targets, on the pass's locals.
+// order of directions and targets, on the pass's locals, offering only the squares that
+// add_capture may keep.
 
 // A slider's offers: in the order of ROOK_STEPS, BISHOP_STEPS or QUEEN_STEPS as the pass gives
 // them, the first occupied square of each direction (ray_end's square when it is not the
-// border, which add_capture would not keep).
-// Nothing when no enemy piece stands anywhere on the slider's lines.
-// True when it offered anything.
+// border, which add_capture would not keep); nothing when no enemy piece stands anywhere on
+// the slider's lines. True when it offered anything.
 template <Side S, int... Steps>
 [[gnu::always_inline]] inline bool slide_pass(CapturePass& g, Square from, Piece p,
                                               std::uint64_t targets, const PassSquares& sq) {
@@ -310,20 +310,20 @@ void capture_pass() {
     bool offered;
     switch (p) {
       case T::rook:
-        offered = slide_pass<S, 10, 1, -1, -10>(g, from, p, jump_targets.v[4][from], sq);
+        offered = slide_pass<S, 10, 1, -1, -10>(g, from, p, piece_targets.v[4][from], sq);
         break;
       case T::knight:
-        offered = jump_pass<S>(g, from, p, KNIGHT_STEPS, jump_targets.v[0][from], sq);
+        offered = jump_pass<S>(g, from, p, KNIGHT_STEPS, piece_targets.v[0][from], sq);
         break;
       case T::bishop:
-        offered = slide_pass<S, 11, -9, -11, 9>(g, from, p, jump_targets.v[5][from], sq);
+        offered = slide_pass<S, 11, -9, -11, 9>(g, from, p, piece_targets.v[5][from], sq);
         break;
       case T::queen:
         offered = slide_pass<S, 10, 1, -1, -10, 11, -9, -11, 9>(g, from, p,
-                                                                jump_targets.v[6][from], sq);
+                                                                piece_targets.v[6][from], sq);
         break;
       case T::king:
-        offered = jump_pass<S>(g, from, p, KING_STEPS, jump_targets.v[1][from], sq);
+        offered = jump_pass<S>(g, from, p, KING_STEPS, piece_targets.v[1][from], sq);
         break;
       default:
         continue;  // no piece of the side: nothing generated
