@@ -324,7 +324,7 @@ constexpr struct ZoneOnBoard {
 
 // pawn_zone_origins.v[d][k]: the square_bit of every square from which a pawn of the side
 // that is not d attacks one of the on-board zone squares of side d's king on k (0 White,
-// 1 Black): the only squares where add_zone_attacks finds anything for such a pawn.
+// 1 Black): the only squares where add_jumper_zone_attacks finds anything for such a pawn.
 constexpr struct PawnZoneOrigins {
   std::uint64_t v[2][BOARD_CELLS];
   constexpr PawnZoneOrigins() : v{} {
@@ -392,42 +392,6 @@ inline void add_slider_zone_attacks(ThreadBoard& bd, const KingZone& z, Piece p,
     n += i < 5 ? open : 0;
     f += i < 5 ? 0 : open;
   }
-}
-
-// Adds to n and f the zone squares of the first ring and of the far row that the piece p of
-// side A on a attacks.
-template <Side A>
-inline void add_zone_attacks(ThreadBoard& bd, const KingZone& z, Piece p, Square a, int& n,
-                             int& f) {
-  using Tr = SideTraits<A>;
-  if (p == Tr::knight || p == Tr::king || p == Tr::pawn)
-    add_jumper_zone_attacks(z, p, a, n, f);
-  else
-    add_slider_zone_attacks(bd, z, p, a, n, f);
-}
-
-// Enemy attackers on the first ring of side S's king on k (beside it and the rank ahead) and
-// on the three squares two ranks ahead, each attacker counted once per square it attacks:
-// the sums of the attacker counts of those squares. One walk over the enemy list; a square
-// listed twice is looked at once.
-template <Side S>
-inline void king_ring_attacks(ThreadBoard& bd, Square k, int& near, int& far) {
-  constexpr Side A = SideTraits<S>::other;
-  using En = SideTraits<A>;
-  const KingZone z = king_zone<S>(k);
-  int n = 0, f = 0;
-  std::uint64_t done = 0;  // squares looked at in this walk (square_bit)
-  Square* const end = En::pieces_end(bd);
-  for (Square* e = En::pieces(bd); e != end; ++e) {
-    const Square a = *e;
-    const std::uint64_t bit = square_bit.v[a];
-    if (done & bit) continue;
-    done |= bit;
-    const Piece p = bd.board[a];
-    if (p & En::own_bit) add_zone_attacks<A>(bd, z, p, a, n, f);
-  }
-  near = n;
-  far = f;
 }
 
 // The mobility counts of rooks and bishops from the board's words, one line (both directions
@@ -564,15 +528,15 @@ Square last_listed(ThreadBoard& bd, std::uint64_t squares) {
 
 // Every piece of side S except king and pawns; returns the side's score in tenths from its
 // own point of view. The same pass counts the attacks of all of S's pieces on the enemy king's
-// zone into near and far, as king_ring_attacks does. The pieces are found on the board's words
-// rather than through the side's list: every piece of the side is in its list, and a walk over
-// the list that looks at each square once and passes over the entries of squares that do not
-// hold a piece of the side (stale ones) scores exactly the pieces on those words, each once.
-// Their sum does not depend on the order, but the mobility counts of the rooks and bishops
-// leave state behind: they run with the side's counter started at the block of ply (raised by
-// evaluate, so the moves of the ply being searched stay untouched), and, as the walk over the
-// list would leave them, gen_from is set to the square of the last rook or bishop that walk
-// meets and the counter to the block's start plus that piece's moves.
+// zone into near and far: for each zone square, the number of S's pieces attacking it. The pieces
+// are found on the board's words rather than through the side's list: every piece of the side is in
+// its list, and a walk over the list that looks at each square once and passes over the entries of
+// squares that do not hold a piece of the side (stale ones) scores exactly the pieces on those
+// words, each once. Their sum does not depend on the order, but the mobility counts of the rooks
+// and bishops leave state behind: they run with the side's counter started at the block of ply
+// (raised by evaluate, so the moves of the ply being searched stay untouched), and, as the walk
+// over the list would leave them, gen_from is set to the square of the last rook or bishop that
+// walk meets and the counter to the block's start plus that piece's moves.
 template <Side S>
 int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int& near, int& far) {
   using Tr = SideTraits<S>;
@@ -642,7 +606,7 @@ int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int&
 }
 
 // King safety penalty (zero or negative) of side S's king on k, from the side's point of view.
-// near and far are the enemy's attack counts on the king's zone (king_ring_attacks).
+// near and far are the enemy's attack counts on the king's zone (score_pieces of the enemy).
 template <Side S>
 int king_safety(const BoardWords& w, Square k, int near, int far) {
   using Tr = SideTraits<S>;
@@ -676,10 +640,12 @@ inline int bishop_pair(const PieceCounts& c) { return c.bishops == 2 ? (c.queen 
 }  // namespace
 
 void white_king_ring_attacks(ThreadBoard& bd, int& near, int& far) {
-  king_ring_attacks<White>(bd, bd.white_king_sq, near, far);
+  PieceCounts counts;
+  score_pieces<Black>(bd, board_words(bd), counts, near, far);
 }
 void black_king_ring_attacks(ThreadBoard& bd, int& near, int& far) {
-  king_ring_attacks<Black>(bd, bd.black_king_sq, near, far);
+  PieceCounts counts;
+  score_pieces<White>(bd, board_words(bd), counts, near, far);
 }
 
 int evaluate(std::uint32_t lo, std::uint32_t hi, std::uint32_t pawn_lo, std::uint32_t pawn_hi) {

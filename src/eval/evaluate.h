@@ -75,7 +75,8 @@ inline constexpr int rook_mobility[15] = {-90, -50, -20, 0,  10, 20, 30, 40,
 // beside the White king and on the rank ahead of it (w-1, w+1, w+9, w+10, w+11), summed into
 // near, and each of w+19, w+20, w+21, summed into far; the sums of count_black_attackers over
 // those squares. The Black twin counts White attackers around the Black king, ahead meaning
-// towards rank 1.
+// towards rank 1. Both count in the evaluation's own pass over the attacking side's pieces,
+// which leaves gen_from and that side's counter as the evaluation does.
 void white_king_ring_attacks(ThreadBoard& bd, int& near, int& far);
 void black_king_ring_attacks(ThreadBoard& bd, int& near, int& far);
 
