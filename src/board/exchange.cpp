@@ -122,8 +122,7 @@ constexpr bool better(int a, int b) {
 
 // Side S to capture on the square with the balance v; own is S's bound, opp the other side's.
 template <Side S>
-int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
-  ThreadBoard& bd = this_thread_board();
+int exchange(ThreadBoard& bd, int own, int opp, int v, Square target, ExchangeReach& reach_of) {
   using Tr = SideTraits<S>;
   constexpr int sign = S == White ? 1 : -1;
   if constexpr (S == Black) {
@@ -158,11 +157,11 @@ int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
     const Piece moved = bd.board[from];
     const Piece captured = bd.board[target];
     const bool promotes = moved == Tr::pawn && promotion_square<S>(target);
-    move_piece<S>(from, target);
+    move_piece<S>(bd, from, target);
     bd.board[from] = EMPTY;
     bd.board[target] = promotes ? Tr::queen : moved;
     auto take_back = [&] {
-      move_piece<S>(target, from);
+      move_piece<S>(bd, target, from);
       bd.board[target] = captured;
       bd.board[from] = moved;
     };
@@ -174,7 +173,7 @@ int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
       --bd.ply;
       return own;
     }
-    const int r = exchange<Tr::other>(opp, own, w, target, reach_of);
+    const int r = exchange<Tr::other>(bd, opp, own, w, target, reach_of);
     take_back();
     if (better<S>(r, own)) {
       if (!better<S>(opp, r)) {
@@ -192,11 +191,11 @@ int exchange(int own, int opp, int v, Square target, ExchangeReach& reach_of) {
 
 int exchange_white(int alpha, int beta, int v, Square target) {
   ExchangeReach reach_of;
-  return exchange<White>(alpha, beta, v, target, reach_of);
+  return exchange<White>(this_thread_board(), alpha, beta, v, target, reach_of);
 }
 int exchange_black(int own, int opp, int v, Square target) {
   ExchangeReach reach_of;
-  return exchange<Black>(own, opp, v, target, reach_of);
+  return exchange<Black>(this_thread_board(), own, opp, v, target, reach_of);
 }
 
 }  // namespace tolvane

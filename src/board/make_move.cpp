@@ -91,8 +91,8 @@ int move_check(Square from, Square to) {
 
 }  // namespace
 
-void move_white_piece(Square from, Square to) { move_piece<White>(from, to); }
-void move_black_piece(Square from, Square to) { move_piece<Black>(from, to); }
+void move_white_piece(Square from, Square to) { move_piece<White>(bd, from, to); }
+void move_black_piece(Square from, Square to) { move_piece<Black>(bd, from, to); }
 
 MoveUndo make_move(Square from, Square to) {
   ThreadBoard& bd = this_thread_board();

@@ -38,7 +38,7 @@ constexpr bool promotion_square(Square to) {
 // In the piece list of side S, the first entry equal to `from` becomes `to`; the king square
 // follows when `from` is it.
 template <Side S>
-inline void move_piece(Square from, Square to) {
+inline void move_piece(ThreadBoard& bd, Square from, Square to) {
   using Tr = SideTraits<S>;
   Square* const list = Tr::pieces(bd);
   Square* const end = Tr::pieces_end(bd);
@@ -90,8 +90,7 @@ constexpr Piece promoted_piece(int to) {
 // a pawn moving diagonally onto an empty square takes en passant, and the castling rights and
 // en passant square of the next ply are written.
 template <Side S, Rules R = EngineRules>
-inline MoveUndo make_move(Square from, int to_value) {
-  ThreadBoard& bd = this_thread_board();
+inline MoveUndo make_move(ThreadBoard& bd, Square from, int to_value) {
   using Tr = SideTraits<S>;
   const Square to = R == ChessRules ? (to_value & SQUARE_BITS) : to_value;
   const Piece p = bd.board[from];
@@ -101,7 +100,7 @@ inline MoveUndo make_move(Square from, int to_value) {
     bd.castling_at[bd.ply + 1] = bd.castling_at[bd.ply] & rights_kept[from] & rights_kept[to];
     bd.en_passant_at[bd.ply + 1] = 0;
   }
-  move_piece<S>(from, to);
+  move_piece<S>(bd, from, to);
   bd.board[from] = EMPTY;
   bd.board[to] = p;
   bd.hash_key ^= piece_key(p, from);
@@ -136,13 +135,17 @@ inline MoveUndo make_move(Square from, int to_value) {
   }
   return u;
 }
+// The same, on this thread's block.
+template <Side S, Rules R = EngineRules>
+inline MoveUndo make_move(Square from, int to_value) {
+  return make_move<S, R>(this_thread_board(), from, to_value);
+}
 
 // Takes back a move of side S made by make_move<S, R>.
 template <Side S, Rules R = EngineRules>
-inline void unmake_move(const MoveUndo& u) {
-  ThreadBoard& bd = this_thread_board();
+inline void unmake_move(ThreadBoard& bd, const MoveUndo& u) {
   using Tr = SideTraits<S>;
-  move_piece<S>(u.to, u.from);
+  move_piece<S>(bd, u.to, u.from);
   bd.board[u.to] = u.captured;
   bd.board[u.from] = u.moved;
   if constexpr (R == ChessRules) {
@@ -153,6 +156,11 @@ inline void unmake_move(const MoveUndo& u) {
   }
   bd.hash_key = u.hash;
   bd.pawn_key = u.pawn;
+}
+// The same, on this thread's block.
+template <Side S, Rules R = EngineRules>
+inline void unmake_move(const MoveUndo& u) {
+  unmake_move<S, R>(this_thread_board(), u);
 }
 
 // The code a move of side S from `from` to a to-value takes off the board: the piece on the

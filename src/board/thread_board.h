@@ -85,7 +85,9 @@ struct ThreadBoard {
 // reference of the same name, `ThreadBoard& bd = this_thread_board();`, and hands it to the
 // small routines it calls as their first parameter, so that the block's address is found once
 // per call instead of at every use (a thread-local address costs a lookup through the
-// thread's table on some systems, Windows among them).
+// thread's table on some systems, Windows among them). The recursive routines (the
+// full-width and quiescence searches, the exchange) receive it from the node that calls
+// them, so a whole search finds it once.
 inline constinit thread_local ThreadBoard bd{};
 
 // This thread's block, for a routine to bind once (core/thread_block.h).

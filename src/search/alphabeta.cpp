@@ -39,11 +39,12 @@ inline bool repeats_in_game(const HashKey& key, int side) {
 // (their moves still order it): a score stored before that position repeated may hide a line
 // into its third occurrence, a draw the opponent may claim.
 constexpr int UNTRUSTED_PLIES = 4;
-inline bool tables_answer() { return !game_has_repeats || bd.ply > UNTRUSTED_PLIES; }
+inline bool tables_answer(const ThreadBoard& bd) {
+  return !game_has_repeats || bd.ply > UNTRUSTED_PLIES;
+}
 
 // True when the position of key `key` occurred 4, 6, ... plies before ply `at` on this line.
-inline bool repeats_on_line(int at, const HashKey& key) {
-  SearchTree& tree = this_thread_tree();
+inline bool repeats_on_line(const SearchTree& tree, int at, const HashKey& key) {
   for (int i = at - 4; i > 0; i -= 2)
     if (tree.key_history[i] == key) return true;
   return false;
@@ -112,9 +113,7 @@ inline bool on_board(int from, int to) { return from >= 21 && from <= 98 && to >
 }  // namespace
 
 template <Rules R>
-int search_white(int alpha, int beta, int material) {
-  ThreadBoard& bd = this_thread_board();
-  SearchTree& tree = this_thread_tree();
+int search_white(ThreadBoard& bd, SearchTree& tree, int alpha, int beta, int material) {
   // 1. Ply limit.
   if (bd.ply > 60) return beta;
   // 2. Enter the node.
@@ -140,7 +139,7 @@ int search_white(int alpha, int beta, int material) {
   const HashKey node_key = table_key<R>(bd, bd.ply);
   tree.key_history[bd.ply] = node_key;
   tree.in_check[bd.ply] = 0;
-  if (repeats_on_line(bd.ply, node_key) || repeats_in_game<R>(node_key, 1)) {
+  if (repeats_on_line(tree, bd.ply, node_key) || repeats_in_game<R>(node_key, 1)) {
     tt_forget_white(node_key.lo, node_key.hi);
     tt_forget_black(tree.key_history[bd.ply - 1].lo, tree.key_history[bd.ply - 1].hi);
     return leave(0);
@@ -171,7 +170,7 @@ int search_white(int alpha, int beta, int material) {
   // 7. A remembered root result of enough depth (a mate only as a cut-off).
   {
     int remembered = 0;
-    if (tables_answer() && probe_learning(d, &remembered) && may_answer(remembered, alpha, beta))
+    if (tables_answer(bd) && probe_learning(d, &remembered) && may_answer(remembered, alpha, beta))
       return leave(remembered);
   }
 
@@ -181,7 +180,7 @@ int search_white(int alpha, int beta, int material) {
   {
     int score = 0;
     const int bound = tt_probe<1>(bd, node_key.lo, node_key.hi, score, hash_from, hash_to);
-    if (tables_answer() && table_settles(bound, score, alpha, beta)) return leave(score);
+    if (tables_answer(bd) && table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
   // 9. Enhanced transposition cut-off: a child already known to reach beta.
@@ -190,13 +189,13 @@ int search_white(int alpha, int beta, int material) {
     if (bd.white_takes_king) return leave(10000 - 7 * bd.ply);
     const int last = bd.move_top;
     for (int i = bd.ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_search_move<White, R>(bd.move_from[i], bd.move_to[i]);
+      const MoveUndo u = make_search_move<White, R>(bd, bd.move_from[i], bd.move_to[i]);
       ++bd.nodes;
       int value = -32000;
       const HashKey child_key = table_key<R>(bd, bd.ply + 1);
-      if (repeats_on_line(bd.ply + 1, child_key) || repeats_in_game<R>(child_key, 2)) {
+      if (repeats_on_line(tree, bd.ply + 1, child_key) || repeats_in_game<R>(child_key, 2)) {
         value = 0;
-      } else if (tables_answer()) {
+      } else if (tables_answer(bd)) {
         const int extra = white_attacks(bd.black_king_sq);
         ++bd.ply;
         bd.horizon += extra;
@@ -208,7 +207,7 @@ int search_white(int alpha, int beta, int material) {
             (bound == BOUND_UPPER && score <= alpha))
           value = score;
       }
-      unmake_move<White, R>(u);
+      unmake_move<White, R>(bd, u);
       if (value >= beta) return leave(value);
     }
   }
@@ -235,8 +234,8 @@ int search_white(int alpha, int beta, int material) {
       bd.castling_at[bd.ply + 1] = bd.castling_at[bd.ply];
       bd.en_passant_at[bd.ply + 1] = 0;
     }
-    const int r = d - r_plies >= 1 ? search_black<R>(beta, beta - 1, material)
-                                   : quiesce_black<R>(beta, beta - 1, material);
+    const int r = d - r_plies >= 1 ? search_black<R>(bd, tree, beta, beta - 1, material)
+                                   : quiesce_black<R>(bd, tree, beta, beta - 1, material);
     tree.null_done[bd.ply] = 0;
     bd.horizon += r_plies;
     // A mate found after passing is no mate with the move: the cut-off keeps only beta.
@@ -280,17 +279,17 @@ int search_white(int alpha, int beta, int material) {
     if (bd.white_takes_king) return leave(10000 - 7 * bd.ply);
     const Piece p = bd.board[hash_from];
     const Piece c = captured_code<White, R>(bd, hash_from, hash_to);
-    const MoveUndo u = make_search_move<White, R>(hash_from, hash_to);
+    const MoveUndo u = make_search_move<White, R>(bd, hash_from, hash_to);
     const int m = material + piece_value[c] + promotion_gain<White, R>(p, hash_to);
     int s;
     if (d > 0) {
-      s = search_black<R>(beta, alpha, m);
+      s = search_black<R>(bd, tree, beta, alpha, m);
       legal_so_far();
     } else {
-      s = m + 200 > alpha ? quiesce_black<R>(beta, alpha, m) : m;
+      s = m + 200 > alpha ? quiesce_black<R>(bd, tree, beta, alpha, m) : m;
     }
     white_score_if_legal<R>(bd, s, alpha, beta, in_line);
-    unmake_move<White, R>(u);
+    unmake_move<White, R>(bd, u);
     if (raise(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
 
@@ -305,26 +304,26 @@ int search_white(int alpha, int beta, int material) {
       if (f == hash_from && t == hash_to) continue;
       const Piece p = bd.board[f];
       const Piece c = captured_code<White, R>(bd, f, t);
-      const MoveUndo u = make_search_move<White, R>(f, t);
+      const MoveUndo u = make_search_move<White, R>(bd, f, t);
       const int m = material + piece_value[c] + promotion_gain<White, R>(p, t);
       int s;
       if (d > 0) {
-        s = search_black<R>(beta, alpha, m);
+        s = search_black<R>(bd, tree, beta, alpha, m);
         legal_so_far();
       } else {
         if (m + 200 <= alpha) {
-          unmake_move<White, R>(u);
+          unmake_move<White, R>(bd, u);
           break;
         }
         if (exchange_value[c] < exchange_value[p] && !(p == W_PAWN && t > 90) &&
             exchange_black(1, -1, exchange_value[c], t) < 0) {
-          unmake_move<White, R>(u);
+          unmake_move<White, R>(bd, u);
           continue;
         }
-        s = quiesce_black<R>(beta, alpha, m);
+        s = quiesce_black<R>(bd, tree, beta, alpha, m);
       }
       white_score_if_legal<R>(bd, s, alpha, beta, in_line);
-      unmake_move<White, R>(u);
+      unmake_move<White, R>(bd, u);
       if (raise(f, t, s, false, true)) return leave(s);
     }
   }
@@ -345,11 +344,11 @@ int search_white(int alpha, int beta, int material) {
       for (int i = bd.ply * PLY_BLOCK; i < bd.move_top; ++i)
         if (bd.move_to[i] == kt) found = true;
       if (found) {
-        const MoveUndo u = make_search_move<White, R>(kf, kt);
-        int s = search_black<R>(beta, alpha, material);
+        const MoveUndo u = make_search_move<White, R>(bd, kf, kt);
+        int s = search_black<R>(bd, tree, beta, alpha, material);
         legal_so_far();
         white_score_if_legal<R>(bd, s, alpha, beta, in_line);
-        unmake_move<White, R>(u);
+        unmake_move<White, R>(bd, u);
         killer_f = kf;
         killer_t = kt;
         if (raise(kf, kt, s, true, false)) return leave(s);
@@ -374,7 +373,7 @@ int search_white(int alpha, int beta, int material) {
           bd.castling_at[bd.ply + 1] = rights & ~ENGINE_RIGHTS;
           bd.en_passant_at[bd.ply + 1] = 0;
         }
-        int s = search_black<R>(beta, alpha, material);
+        int s = search_black<R>(bd, tree, beta, alpha, material);
         legal_so_far();
         unmake_castle(code);
         bd.hash_key = entry_key;
@@ -409,21 +408,21 @@ int search_white(int alpha, int beta, int material) {
         continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = bd.history[f * 128 + t];
-      const MoveUndo u = make_search_move<White, R>(f, t);
+      const MoveUndo u = make_search_move<White, R>(bd, f, t);
       int s;
       if (d >= 3 && tree.in_check[bd.ply] == 0 && h < 9500 && i >= base + 2 &&
           !(alpha == tree.root_alpha && beta == tree.root_beta)) {
         const int r_plies = h >= 1600 ? 1 : 2;
         bd.horizon -= r_plies;
-        s = search_black<R>(beta, alpha, material);
+        s = search_black<R>(bd, tree, beta, alpha, material);
         bd.horizon += r_plies;
-        if (s > alpha) s = search_black<R>(beta, alpha, material);
+        if (s > alpha) s = search_black<R>(bd, tree, beta, alpha, material);
       } else {
-        s = search_black<R>(beta, alpha, material);
+        s = search_black<R>(bd, tree, beta, alpha, material);
       }
       legal_so_far();
       white_score_if_legal<R>(bd, s, alpha, beta, in_line);
-      unmake_move<White, R>(u);
+      unmake_move<White, R>(bd, u);
       if (raise(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
     }
@@ -443,9 +442,7 @@ int search_white(int alpha, int beta, int material) {
 }
 
 template <Rules R>
-int search_black(int beta, int alpha, int material) {
-  ThreadBoard& bd = this_thread_board();
-  SearchTree& tree = this_thread_tree();
+int search_black(ThreadBoard& bd, SearchTree& tree, int beta, int alpha, int material) {
   // 1. Ply limit.
   if (bd.ply > 60) return alpha;
   // 2. Enter the node.
@@ -470,7 +467,7 @@ int search_black(int beta, int alpha, int material) {
   const HashKey node_key = table_key<R>(bd, bd.ply);
   tree.key_history[bd.ply] = node_key;
   tree.in_check[bd.ply] = 0;
-  if (repeats_on_line(bd.ply, node_key) || repeats_in_game<R>(node_key, 2)) {
+  if (repeats_on_line(tree, bd.ply, node_key) || repeats_in_game<R>(node_key, 2)) {
     tt_forget_black(node_key.lo, node_key.hi);
     tt_forget_white(tree.key_history[bd.ply - 1].lo, tree.key_history[bd.ply - 1].hi);
     return leave(0);
@@ -506,7 +503,7 @@ int search_black(int beta, int alpha, int material) {
   {
     int score = 0;
     const int bound = tt_probe<2>(bd, node_key.lo, node_key.hi, score, hash_from, hash_to);
-    if (tables_answer() && table_settles(bound, score, alpha, beta)) return leave(score);
+    if (tables_answer(bd) && table_settles(bound, score, alpha, beta)) return leave(score);
   }
 
   // 9. Enhanced transposition cut-off: a child already known to stay at or below alpha.
@@ -515,13 +512,13 @@ int search_black(int beta, int alpha, int material) {
     if (bd.black_takes_king) return leave(7 * bd.ply - 20000);
     const int last = bd.black_move_top;
     for (int i = bd.ply * PLY_BLOCK; i <= last; ++i) {
-      const MoveUndo u = make_search_move<Black, R>(bd.move_from[i], bd.move_to[i]);
+      const MoveUndo u = make_search_move<Black, R>(bd, bd.move_from[i], bd.move_to[i]);
       ++bd.nodes;
       int value = 32000;
       const HashKey child_key = table_key<R>(bd, bd.ply + 1);
-      if (repeats_on_line(bd.ply + 1, child_key) || repeats_in_game<R>(child_key, 1)) {
+      if (repeats_on_line(tree, bd.ply + 1, child_key) || repeats_in_game<R>(child_key, 1)) {
         value = 0;
-      } else if (tables_answer()) {
+      } else if (tables_answer(bd)) {
         const int extra = black_attacks(bd.white_king_sq);
         ++bd.ply;
         bd.horizon += extra;
@@ -533,7 +530,7 @@ int search_black(int beta, int alpha, int material) {
             (bound == BOUND_LOWER && score >= beta))
           value = score;
       }
-      unmake_move<Black, R>(u);
+      unmake_move<Black, R>(bd, u);
       if (value <= alpha) return leave(value);
     }
   }
@@ -560,8 +557,8 @@ int search_black(int beta, int alpha, int material) {
       bd.castling_at[bd.ply + 1] = bd.castling_at[bd.ply];
       bd.en_passant_at[bd.ply + 1] = 0;
     }
-    const int r = d - r_plies >= 1 ? search_white<R>(alpha, alpha + 1, material)
-                                   : quiesce_white<R>(alpha, alpha + 1, material);
+    const int r = d - r_plies >= 1 ? search_white<R>(bd, tree, alpha, alpha + 1, material)
+                                   : quiesce_white<R>(bd, tree, alpha, alpha + 1, material);
     tree.null_done[bd.ply] = 0;
     bd.horizon += r_plies;
     if (r <= alpha) return leave(in_mate_band(r) ? alpha : r);
@@ -603,17 +600,17 @@ int search_black(int beta, int alpha, int material) {
     if (bd.black_takes_king) return leave(7 * bd.ply - 20000);
     const Piece p = bd.board[hash_from];
     const Piece c = captured_code<Black, R>(bd, hash_from, hash_to);
-    const MoveUndo u = make_search_move<Black, R>(hash_from, hash_to);
+    const MoveUndo u = make_search_move<Black, R>(bd, hash_from, hash_to);
     const int m = material - piece_value[c] + promotion_gain<Black, R>(p, hash_to);
     int s;
     if (d > 0) {
-      s = search_white<R>(alpha, beta, m);
+      s = search_white<R>(bd, tree, alpha, beta, m);
       legal_so_far();
     } else {
-      s = m - 200 < beta ? quiesce_white<R>(alpha, beta, m) : m;
+      s = m - 200 < beta ? quiesce_white<R>(bd, tree, alpha, beta, m) : m;
     }
     black_score_if_legal<R>(bd, s, beta, alpha, in_line);
-    unmake_move<Black, R>(u);
+    unmake_move<Black, R>(bd, u);
     if (lower(hash_from, hash_to, s, c == EMPTY, true)) return leave(s);
   }
 
@@ -628,28 +625,28 @@ int search_black(int beta, int alpha, int material) {
       if (f == hash_from && t == hash_to) continue;
       const Piece p = bd.board[f];
       const Piece c = captured_code<Black, R>(bd, f, t);
-      const MoveUndo u = make_search_move<Black, R>(f, t);
+      const MoveUndo u = make_search_move<Black, R>(bd, f, t);
       const int m = material - piece_value[c] + promotion_gain<Black, R>(p, t);
       int s;
       if (d > 0) {
-        s = search_white<R>(alpha, beta, m);
+        s = search_white<R>(bd, tree, alpha, beta, m);
         legal_so_far();
       } else {
         if (m - 200 >= beta) {
-          unmake_move<Black, R>(u);
+          unmake_move<Black, R>(bd, u);
           break;
         }
         // Every Black capture but a promotion is put to the exchange test, whatever the
         // values of capturer and captured.
         if (!(p == B_PAWN && square_of<R>(t) < 29) &&
             exchange_white(-1, 1, -exchange_value[c], square_of<R>(t)) > 0) {
-          unmake_move<Black, R>(u);
+          unmake_move<Black, R>(bd, u);
           continue;
         }
-        s = quiesce_white<R>(alpha, beta, m);
+        s = quiesce_white<R>(bd, tree, alpha, beta, m);
       }
       black_score_if_legal<R>(bd, s, beta, alpha, in_line);
-      unmake_move<Black, R>(u);
+      unmake_move<Black, R>(bd, u);
       if (lower(f, t, s, false, true)) return leave(s);
     }
   }
@@ -670,11 +667,11 @@ int search_black(int beta, int alpha, int material) {
       for (int i = bd.ply * PLY_BLOCK; i < bd.black_move_top; ++i)
         if (bd.move_to[i] == kt) found = true;
       if (found) {
-        const MoveUndo u = make_search_move<Black, R>(kf, kt);
-        int s = search_white<R>(alpha, beta, material);
+        const MoveUndo u = make_search_move<Black, R>(bd, kf, kt);
+        int s = search_white<R>(bd, tree, alpha, beta, material);
         legal_so_far();
         black_score_if_legal<R>(bd, s, beta, alpha, in_line);
-        unmake_move<Black, R>(u);
+        unmake_move<Black, R>(bd, u);
         killer_f = kf;
         killer_t = kt;
         if (lower(kf, kt, s, true, false)) return leave(s);
@@ -696,7 +693,7 @@ int search_black(int beta, int alpha, int material) {
         compute_hash_keys();
         bd.castling_at[bd.ply + 1] = rights & ~OPP_RIGHTS;
         bd.en_passant_at[bd.ply + 1] = 0;
-        int s = search_white<R>(alpha, beta, material);
+        int s = search_white<R>(bd, tree, alpha, beta, material);
         legal_so_far();
         unmake_opponent_castle(code);
         bd.hash_key = entry_key;
@@ -729,21 +726,21 @@ int search_black(int beta, int alpha, int material) {
         continue;
       if ((f == hash_from && t == hash_to) || (f == killer_f && t == killer_t)) continue;
       const int h = bd.history[f * 128 + t];
-      const MoveUndo u = make_search_move<Black, R>(f, t);
+      const MoveUndo u = make_search_move<Black, R>(bd, f, t);
       int s;
       if (d >= 3 && tree.in_check[bd.ply] == 0 && h < 9500 && i >= base + 2 &&
           !(beta == tree.root_beta && alpha == tree.root_alpha)) {
         const int r_plies = h >= 1600 ? 1 : 2;
         bd.horizon -= r_plies;
-        s = search_white<R>(alpha, beta, material);
+        s = search_white<R>(bd, tree, alpha, beta, material);
         bd.horizon += r_plies;
-        if (s < beta) s = search_white<R>(alpha, beta, material);
+        if (s < beta) s = search_white<R>(bd, tree, alpha, beta, material);
       } else {
-        s = search_white<R>(alpha, beta, material);
+        s = search_white<R>(bd, tree, alpha, beta, material);
       }
       legal_so_far();
       black_score_if_legal<R>(bd, s, beta, alpha, in_line);
-      unmake_move<Black, R>(u);
+      unmake_move<Black, R>(bd, u);
       if (lower(f, t, s, true, true)) return leave(s);
       if (search_stop != 0) break;
     }
@@ -762,19 +759,23 @@ int search_black(int beta, int alpha, int material) {
   return leave(beta);
 }
 
-template int search_white<EngineRules>(int, int, int);
-template int search_white<ChessRules>(int, int, int);
-template int search_black<EngineRules>(int, int, int);
-template int search_black<ChessRules>(int, int, int);
+template int search_white<EngineRules>(ThreadBoard&, SearchTree&, int, int, int);
+template int search_white<ChessRules>(ThreadBoard&, SearchTree&, int, int, int);
+template int search_black<EngineRules>(ThreadBoard&, SearchTree&, int, int, int);
+template int search_black<ChessRules>(ThreadBoard&, SearchTree&, int, int, int);
 
 int search_white(int alpha, int beta, int material) {
-  return real_rules ? search_white<ChessRules>(alpha, beta, material)
-                    : search_white<EngineRules>(alpha, beta, material);
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
+  return real_rules ? search_white<ChessRules>(bd, tree, alpha, beta, material)
+                    : search_white<EngineRules>(bd, tree, alpha, beta, material);
 }
 
 int search_black(int beta, int alpha, int material) {
-  return real_rules ? search_black<ChessRules>(beta, alpha, material)
-                    : search_black<EngineRules>(beta, alpha, material);
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
+  return real_rules ? search_black<ChessRules>(bd, tree, beta, alpha, material)
+                    : search_black<EngineRules>(bd, tree, beta, alpha, material);
 }
 
 }  // namespace tolvane

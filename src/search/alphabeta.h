@@ -6,19 +6,22 @@
 #pragma once
 
 #include "board/side.h"
+#include "board/thread_board.h"
+#include "search/search_state.h"
 
 // The entry points without a template argument search by the rules real_rules chooses;
-// inside the tree the routines call each other with their Rules argument.
+// inside the tree the routines call each other with their Rules argument and hand down the
+// thread's blocks (bd, tree: this_thread_board(), this_thread_tree()).
 
 namespace tolvane {
 
 // White to move; alpha is White's own bound, beta the opponent's. A result >= beta cuts.
 int search_white(int alpha, int beta, int material);
 template <Rules R>
-int search_white(int alpha, int beta, int material);
+int search_white(ThreadBoard& bd, SearchTree& tree, int alpha, int beta, int material);
 // Black to move; beta is Black's own bound, alpha the opponent's. A result <= alpha cuts.
 int search_black(int beta, int alpha, int material);
 template <Rules R>
-int search_black(int beta, int alpha, int material);
+int search_black(ThreadBoard& bd, SearchTree& tree, int beta, int alpha, int material);
 
 }  // namespace tolvane

@@ -19,9 +19,7 @@
 namespace tolvane {
 
 template <Rules R>
-int quiesce_white(int alpha, int beta, int material) {
-  ThreadBoard& bd = this_thread_board();
-  SearchTree& tree = this_thread_tree();
+int quiesce_white(ThreadBoard& bd, SearchTree& tree, int alpha, int beta, int material) {
   // 1. Ply limit.
   if (bd.ply > 60) return beta;
   // 2. Enter.
@@ -65,18 +63,18 @@ int quiesce_white(int alpha, int beta, int material) {
     const Piece p = bd.board[f];
     const Piece c = captured_code<White, R>(bd, f, t);
     const bool promotes = p == W_PAWN && t > 90;
-    const MoveUndo u = make_search_move<White, R>(f, t);
+    const MoveUndo u = make_search_move<White, R>(bd, f, t);
     const int m = material + piece_value[c] + promotion_gain<White, R>(p, t);
     if (m + 200 <= alpha) {
-      unmake_move<White, R>(u);
+      unmake_move<White, R>(bd, u);
       break;
     }
     if (exchange_value[c] < exchange_value[p] && !promotes &&
         exchange_black(1, -1, exchange_value[c], t) < 0) {
-      unmake_move<White, R>(u);
+      unmake_move<White, R>(bd, u);
       continue;
     }
-    int s = quiesce_black<R>(beta, alpha, m);
+    int s = quiesce_black<R>(bd, tree, beta, alpha, m);
     // Under the rules of chess a capture that left the king attacked enters no line: inside
     // the window an ordinary score does not count, a king-capture score counts but keeps the
     // move out of the line.
@@ -85,7 +83,7 @@ int quiesce_white(int alpha, int beta, int material) {
       if (s > -8000) s = alpha;
       in_line = false;
     }
-    unmake_move<White, R>(u);
+    unmake_move<White, R>(bd, u);
     if (s > alpha) {
       alpha = s;
       if (s >= beta) return leave(s);
@@ -101,9 +99,7 @@ int quiesce_white(int alpha, int beta, int material) {
 }
 
 template <Rules R>
-int quiesce_black(int beta, int alpha, int material) {
-  ThreadBoard& bd = this_thread_board();
-  SearchTree& tree = this_thread_tree();
+int quiesce_black(ThreadBoard& bd, SearchTree& tree, int beta, int alpha, int material) {
   // 1. Ply limit.
   if (bd.ply > 60) return alpha;
   // 2. Enter.
@@ -146,26 +142,26 @@ int quiesce_black(int beta, int alpha, int material) {
     const int f = bd.move_from[i], t = bd.move_to[i];
     const Piece p = bd.board[f];
     const Piece c = captured_code<Black, R>(bd, f, t);
-    const MoveUndo u = make_search_move<Black, R>(f, t);
+    const MoveUndo u = make_search_move<Black, R>(bd, f, t);
     const int m = material - piece_value[c] + promotion_gain<Black, R>(p, t);
     if (m - 200 >= beta) {
-      unmake_move<Black, R>(u);
+      unmake_move<Black, R>(bd, u);
       break;
     }
     // Every Black capture but a promotion is put to the exchange test, whatever the values
     // of capturer and captured.
     const int ts = R == ChessRules ? (t & SQUARE_BITS) : t;
     if (!(p == B_PAWN && ts < 29) && exchange_white(-1, 1, -exchange_value[c], ts) > 0) {
-      unmake_move<Black, R>(u);
+      unmake_move<Black, R>(bd, u);
       continue;
     }
-    int s = quiesce_white<R>(alpha, beta, m);
+    int s = quiesce_white<R>(bd, tree, alpha, beta, m);
     bool in_line = true;
     if (R == ChessRules && s < beta && s > alpha && white_attacks(bd.black_king_sq)) {
       if (s < 8000) s = beta;
       in_line = false;
     }
-    unmake_move<Black, R>(u);
+    unmake_move<Black, R>(bd, u);
     if (s < beta) {
       beta = s;
       if (s <= alpha) return leave(s);
@@ -180,19 +176,23 @@ int quiesce_black(int beta, int alpha, int material) {
   return leave(beta);
 }
 
-template int quiesce_white<EngineRules>(int, int, int);
-template int quiesce_white<ChessRules>(int, int, int);
-template int quiesce_black<EngineRules>(int, int, int);
-template int quiesce_black<ChessRules>(int, int, int);
+template int quiesce_white<EngineRules>(ThreadBoard&, SearchTree&, int, int, int);
+template int quiesce_white<ChessRules>(ThreadBoard&, SearchTree&, int, int, int);
+template int quiesce_black<EngineRules>(ThreadBoard&, SearchTree&, int, int, int);
+template int quiesce_black<ChessRules>(ThreadBoard&, SearchTree&, int, int, int);
 
 int quiesce_white(int alpha, int beta, int material) {
-  return real_rules ? quiesce_white<ChessRules>(alpha, beta, material)
-                    : quiesce_white<EngineRules>(alpha, beta, material);
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
+  return real_rules ? quiesce_white<ChessRules>(bd, tree, alpha, beta, material)
+                    : quiesce_white<EngineRules>(bd, tree, alpha, beta, material);
 }
 
 int quiesce_black(int beta, int alpha, int material) {
-  return real_rules ? quiesce_black<ChessRules>(beta, alpha, material)
-                    : quiesce_black<EngineRules>(beta, alpha, material);
+  ThreadBoard& bd = this_thread_board();
+  SearchTree& tree = this_thread_tree();
+  return real_rules ? quiesce_black<ChessRules>(bd, tree, beta, alpha, material)
+                    : quiesce_black<EngineRules>(bd, tree, beta, alpha, material);
 }
 
 }  // namespace tolvane

@@ -48,7 +48,7 @@ RootMove play_root_move(int slot) {
     }
   } else {
     r.captured = captured_code<White, R>(bd, r.from, r.to);
-    r.undo = make_search_move<White, R>(r.from, r.to);
+    r.undo = make_search_move<White, R>(bd, r.from, r.to);
   }
   return r;
 }
@@ -259,7 +259,7 @@ int search_root_slots(int first, int alpha, int beta, bool learn) {
     // history (an analysed or set-up position, the bench) there is nothing to compare: the
     // count is 0 without writing out the position's text.
     const bool repeats = history_count > 0 && count_repetitions() > 0;
-    int s = repeats ? 0 : search_black<R>(beta, alpha, m + piece_value[r.captured]);
+    int s = repeats ? 0 : search_black<R>(bd, tree, beta, alpha, m + piece_value[r.captured]);
     // 2.5 Subtree size: the ordering key of the next iteration.
     bd.move_score[i] = subtree_key(bd.nodes - before);
     // 2.6 A legal move was found.

@@ -13,8 +13,8 @@
 namespace tolvane {
 
 template <Side S, Rules R = EngineRules>
-inline MoveUndo make_search_move(Square from, int to) {
-  const MoveUndo u = make_move<S, R>(from, to);
+inline MoveUndo make_search_move(ThreadBoard& bd, Square from, int to) {
+  const MoveUndo u = make_move<S, R>(bd, from, to);
   if constexpr (R == ChessRules) {
     HashKey k = bd.hash_key;
     k ^= rules_key(bd.castling_at[bd.ply + 1], bd.en_passant_at[bd.ply + 1]);

@@ -63,7 +63,7 @@ template <Rules R>
 void mark_illegal_root_moves(int last, int material) {
   for (int i = ROOT_FIRST; i <= last; ++i) {
     const int from = bd.move_from[i], to = bd.move_to[i];
-    const MoveUndo u = make_search_move<White, R>(from, to);
+    const MoveUndo u = make_search_move<White, R>(bd, from, to);
     tree.root_material[i] = material;
     if (u.moved == W_KING) {
       const int gap = std::abs(to - bd.black_king_sq);

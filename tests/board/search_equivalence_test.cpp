@@ -330,10 +330,10 @@ void check_list_updates(long long& updates) {
         break;
       }
     const Square king = T::king_sq(bd);
-    move_piece<S>(from, 120);
+    move_piece<S>(bd, from, 120);
     ASSERT_EQ(std::memcmp(expected, T::pieces(bd), sizeof expected), 0) << from;
     ASSERT_EQ(T::king_sq(bd), king == from ? 120 : king);
-    move_piece<S>(120, from);
+    move_piece<S>(bd, 120, from);
     T::king_sq(bd) = king;
     ++updates;
   }
@@ -364,7 +364,7 @@ TEST(SearchEquivalence, ListUpdatesLookOnlyBeforeTheTerminator) {
       bd.white_pieces_end = bd.white_pieces + length;
       bd.white_king_sq = 98;
       if (at < length) list[at] = 66;
-      move_piece<White>(77, 66);
+      move_piece<White>(bd, 77, 66);
       ASSERT_EQ(std::memcmp(list, bd.white_pieces, sizeof list), 0) << length << " " << at;
     }
   }
