@@ -536,9 +536,12 @@ Square last_listed(ThreadBoard& bd, std::uint64_t squares) {
 // and bishops leave state behind: they run with the side's counter started at the block of ply
 // (raised by evaluate, so the moves of the ply being searched stay untouched), and, as the walk
 // over the list would leave them, gen_from is set to the square of the last rook or bishop that
-// walk meets and the counter to the block's start plus that piece's moves.
+// walk meets and the counter to the block's start plus that piece's moves. Always inlined into
+// evaluate: with the king-zone routines below as a second caller the compiler kept it out of
+// line, at 1.8% more instructions per node.
 template <Side S>
-int score_pieces(ThreadBoard& bd, const BoardWords& w, PieceCounts& counts, int& near, int& far) {
+[[gnu::always_inline]] inline int score_pieces(ThreadBoard& bd, const BoardWords& w,
+                                               PieceCounts& counts, int& near, int& far) {
   using Tr = SideTraits<S>;
   using Ev = EvalSide<S>;
   constexpr int me = S == White ? 0 : 1;
